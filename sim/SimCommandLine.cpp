@@ -1,0 +1,171 @@
+#include "SimCommandLine.h"
+
+#include "SimControl.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+std::optional<int> toInt(const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
+}
+
+bool intOption(const QCommandLineParser& parser, const QString& name, int low, int high, int& out,
+               QString* error)
+{
+    if (!parser.isSet(name))
+        return true;
+    const auto value = toInt(parser.value(name), low, high);
+    if (!value) {
+        *error = QStringLiteral("--%1 must be an integer %2..%3").arg(name).arg(low).arg(high);
+        return false;
+    }
+    out = *value;
+    return true;
+}
+
+bool applyFault(const QString& text, SimConfig& config, QString* error)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const auto station = toInt(text.left(colon), 1, 99);
+    if (colon < 0 || !station) {
+        *error = QStringLiteral("--fault %1: expected STATION:MODE[:ARG[:ARG2]]").arg(text);
+        return false;
+    }
+    if (!config.hasStation(*station)) {
+        *error = QStringLiteral("--fault %1: station %2 is not simulated").arg(text).arg(*station);
+        return false;
+    }
+    QString faultError;
+    const auto fault = SimFault::parse(text.mid(colon + 1), &faultError);
+    if (!fault) {
+        *error = QStringLiteral("--fault %1: %2").arg(text, faultError);
+        return false;
+    }
+    config.station(*station).fault = fault;
+    return true;
+}
+
+} // namespace
+
+std::optional<QVector<int>> SimCommandLine::parseStations(const QString& list, QString* error)
+{
+    QVector<int> stations;
+    for (const QString& item : list.split(QLatin1Char(','))) {
+        const QStringList ends = item.split(QLatin1Char('-'));
+        const auto first = toInt(ends.front(), 1, 99);
+        const auto last = ends.size() == 2 ? toInt(ends.back(), 1, 99) : first;
+        if (ends.size() > 2 || !first || !last || *last < *first) {
+            *error = QStringLiteral("--stations: \"%1\" is not a station 1..99 or a range like 1-4")
+                         .arg(item);
+            return std::nullopt;
+        }
+        for (int s = *first; s <= *last; ++s)
+            stations.append(s);
+    }
+    return stations;
+}
+
+SimCommandLine::Result SimCommandLine::parse(const QStringList& arguments, SimConfig& config)
+{
+    QCommandLineParser parser;
+    parser.addOptions({
+        {{"h", "help"}, "help"},
+        {"config", "config", "FILE"},
+        {"stations", "stations", "LIST"},
+        {"protocol", "protocol", "STD|SUM"},
+        {"link", "link", "PATH"},
+        {"baud", "baud", "N"},
+        {"log", "log"},
+        {"fault", "fault", "SPEC"},
+        {"tick", "tick", "MS"},
+        {"autotune-seconds", "autotune", "S"},
+        {"lag-seconds", "lag", "S"},
+    });
+    if (!parser.parse(QStringList{QStringLiteral("tqsim")} + arguments))
+        return {Outcome::Error, parser.errorText()};
+    if (!parser.positionalArguments().isEmpty())
+        return {Outcome::Error,
+                QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0])};
+    if (parser.isSet("help"))
+        return {Outcome::Help, helpText()};
+
+    QString error;
+    if (parser.isSet("config") && !config.loadFile(parser.value("config"), &error))
+        return {Outcome::Error, error};
+    if (parser.isSet("protocol")) {
+        const auto checksum = SimConfig::protocolChecksum(parser.value("protocol"));
+        if (!checksum)
+            return {Outcome::Error, QStringLiteral("--protocol must be STD or SUM")};
+        config.checksumLength = *checksum;
+    }
+    if (!intOption(parser, "baud", 50, 4000000, config.baud, &error) ||
+        !intOption(parser, "tick", 0, 60000, config.tickMs, &error) ||
+        !intOption(parser, "autotune-seconds", 0, 86400, config.autoTuneSeconds, &error) ||
+        !intOption(parser, "lag-seconds", 0, 86400, config.lagSeconds, &error))
+        return {Outcome::Error, error};
+    config.log = config.log || parser.isSet("log");
+    if (parser.isSet("link"))
+        config.linkPath = parser.value("link");
+
+    if (parser.isSet("stations")) {
+        const auto stations = parseStations(parser.value("stations"), &error);
+        if (!stations)
+            return {Outcome::Error, error};
+        for (int station : *stations)
+            config.station(station);
+    }
+    if (config.stations.isEmpty())
+        for (int station = 1; station <= 4; ++station)
+            config.station(station);
+    for (const QString& fault : parser.values("fault"))
+        if (!applyFault(fault, config, &error))
+            return {Outcome::Error, error};
+    return {};
+}
+
+QString SimCommandLine::helpText()
+{
+    return QStringLiteral(
+               "Usage: tqsim [options]\n"
+               "Simulates meters on one multi-drop line behind a pseudo-terminal. The first line\n"
+               "on stdout is the pseudo-terminal's path; open it as the serial port.\n"
+               "\n"
+               "Options:\n"
+               "  --config FILE       JSON configuration (below); options override it\n"
+               "  --stations LIST     stations to simulate, e.g. 1,2,5 or 1-4 (added to those\n"
+               "                      of the config file; default 1-4 when none is given)\n"
+               "  --protocol STD|SUM  STD: no checksum; SUM: two-character checksum (default)\n"
+               "  --link PATH         make PATH a symbolic link to the pseudo-terminal\n"
+               "                      (removed on exit and on hangup)\n"
+               "  --baud N            replies are paced at 10 bits per byte (default 9600)\n"
+               "  --log               print every frame received and sent on stderr\n"
+               "  --fault ST:MODE[:ARG[:ARG2]]  a station's fault; repeatable. Modes:\n"
+               "                      none, silent (no reply), ng (NG to everything),\n"
+               "                      badsum (wrong reply checksum, SUM only),\n"
+               "                      split:N:GAP (N pieces, GAP ms apart; 3, 40),\n"
+               "                      garbage:N (N noise bytes before the reply; 6),\n"
+               "                      delay:MS (reply starts MS later; 300)\n"
+               "  --tick MS           process step (default 100; 0 freezes the process)\n"
+               "  --autotune-seconds S  auto-tuning ends by itself after S (default 20)\n"
+               "  --lag-seconds S     time constant of PV following SV (default 30)\n"
+               "  -h, --help          this text\n"
+               "\n"
+               "Config file: {\"protocol\": \"SUM\", \"baud\": 9600, \"tick_ms\": 100,\n"
+               "  \"autotune_seconds\": 20, \"lag_seconds\": 30, \"stations\": [{\"address\": 1,\n"
+               "  \"model\": \"TQ1-A00000\", \"registers\": {\"301\": 1500}, \"fault\": "
+               "\"delay:300\"}]}\n"
+               "  Every key is optional except a station's address; unknown keys are errors.\n"
+               "\n"
+               "NG replies carry an error code: 01 unknown command, 02 malformed frame,\n"
+               "03 register count does not match, 04 address outside 0..699, 05 write to the\n"
+               "read-only group 0..99, 09 fault mode ng. Frames for other stations, and under SUM\n"
+               "frames with a wrong checksum, get no reply.\n"
+               "\n") +
+           SimControl::helpText() +
+           QStringLiteral("\nExit status: 0 after quit or a signal, 1 if the pseudo-terminal "
+                          "cannot be opened,\n2 for bad options or configuration.\n");
+}
