@@ -83,7 +83,10 @@ void SimLine::readIncoming()
             for (const SimChunk& chunk : response.chunks)
                 reply += chunk.bytes;
             log("SEND", reply, response.note);
-            m_pacer.enqueue(response.chunks, m_clock.nsecsElapsed());
+            // A pseudo-terminal hands over the whole request at once; on a real line it has
+            // only just ended after its own bytes' time, and only then can a meter answer.
+            m_pacer.enqueue(response.chunks,
+                            m_clock.nsecsElapsed() + m_pacer.lineTimeNs(int(frame.size())));
         }
     }
     schedule();

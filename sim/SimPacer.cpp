@@ -13,6 +13,11 @@ qint64 SimPacer::byteEndNs(const Pending& pending, int index) const
     return pending.startNs + (index + 1) * BitsPerByte * NsPerSecond / m_baud;
 }
 
+qint64 SimPacer::lineTimeNs(int bytes) const
+{
+    return bytes * BitsPerByte * NsPerSecond / m_baud;
+}
+
 void SimPacer::enqueue(const QVector<SimChunk>& chunks, qint64 nowNs)
 {
     // Half duplex: a reply to a request that came in while another reply is still going out

@@ -14,6 +14,8 @@ class SimPacer
 public:
     explicit SimPacer(int baud = 9600) : m_baud(baud > 0 ? baud : 9600) {}
 
+    /// How long bytes take on the line: 10 bits each at the baud rate.
+    qint64 lineTimeNs(int bytes) const;
     /// Queues a reply whose request ended at nowNs; it starts once the line is free.
     void enqueue(const QVector<SimChunk>& chunks, qint64 nowNs);
     /// Removes and returns every byte whose last bit has gone out by nowNs.

@@ -353,8 +353,11 @@ void TestTqsim::pacing()
     const QByteArray got = sim.receive(replyLength, 2000, &arrivals);
     QCOMPARE(got.size(), replyLength);
     QVERIFY(got.startsWith(stx("01DRR,OK,")) && got.endsWith("\r\n"));
-    // A lower bound only: the reply cannot have come faster than the line carries it.
-    const double pacedMs = replyLength * MsPerByte;
+    // A lower bound only: the request and the reply cannot have crossed a half-duplex line
+    // faster than it carries them, although a pseudo-terminal delivers the request at once.
+    QVERIFY2(arrivals.front() >= 0.8 * request.size() * MsPerByte,
+             qPrintable(QStringLiteral("first byte after %1 ms").arg(arrivals.front())));
+    const double pacedMs = (request.size() + replyLength) * MsPerByte;
     QVERIFY2(arrivals.back() >= 0.8 * pacedMs,
              qPrintable(QStringLiteral("%1 ms for %2 paced").arg(arrivals.back()).arg(pacedMs)));
 }

@@ -1,0 +1,721 @@
+// The link engine driven through a fake port and timers fired by hand: identification,
+// polling, chains, writes and their follow-ups, bookings, time-outs and closing.
+#include "FakeSerialPort.h"
+#include "LinkEngine.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+class ManualTimer : public LinkTimer
+{
+public:
+    void start(int ms) override
+    {
+        active = true;
+        interval = ms;
+    }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    void fire()
+    {
+        active = false;
+        if (onTimeout)
+            onTimeout();
+    }
+    bool active = false;
+    int interval = 0;
+};
+
+// A simulated meter as the test sees it: how it answers the next frame.
+struct Meter
+{
+    enum Mode
+    {
+        Answer,
+        Silent,
+        Ng,
+        NoOk,
+        BadSum
+    };
+    QMap<int, int> registers;
+    QList<Mode> script; // modes for the next frames; Answer when empty
+};
+
+// One request as it went out.
+struct Sent
+{
+    QByteArray command; // "WHO", "DRR", "DWR"; empty when nothing was written
+    int station = 0;
+    QList<int> addresses;
+    QList<int> values;
+    QString brief() const
+    {
+        return command.isEmpty() ? QStringLiteral("-")
+                                 : QStringLiteral("%1%2/%3")
+                                       .arg(QString::fromLatin1(command))
+                                       .arg(station)
+                                       .arg(addresses.size());
+    }
+};
+
+QByteArray withChecksum(QByteArray body, int checksumLength)
+{
+    if (checksumLength == 2) {
+        int sum = 0;
+        for (char c : body)
+            sum += quint8(c);
+        body += QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0');
+    }
+    return "\x02" + body + "\r\n";
+}
+
+class Line
+{
+public:
+    explicit Line(const QList<int>& usable, int checksumLength = 2)
+        : checksum(checksumLength), engine(&port, [this](const QString& name) {
+              auto timer = std::make_unique<ManualTimer>();
+              timers[name] = timer.get();
+              return timer;
+          })
+    {
+        PortSettings settings;
+        settings.port = QStringLiteral("/dev/fake");
+        settings.protocol = checksumLength ? QStringLiteral("SUM") : QStringLiteral("STD");
+        engine.setPortSettings(settings);
+        engine.setUsableList(usable);
+    }
+
+    bool open()
+    {
+        QString error;
+        return engine.openPort(&error);
+    }
+
+    // Fires the step timer and returns the frame it wrote.
+    Sent step()
+    {
+        const qsizetype before = port.written.size();
+        if (!timers["tmrSend"]->active)
+            return {};
+        timers["tmrSend"]->fire();
+        return parse(port.written.mid(before));
+    }
+
+    // Answers the frame as the addressed meter is scripted to, or lets the reply time out.
+    void answer(const Sent& sent)
+    {
+        if (sent.command.isEmpty())
+            return;
+        Meter::Mode mode = Meter::Silent;
+        if (meters.contains(sent.station)) {
+            Meter& m = meters[sent.station];
+            mode = m.script.isEmpty() ? Meter::Answer : m.script.takeFirst();
+        }
+        if (mode == Meter::Silent) {
+            timers["tmrRecvErr"]->fire();
+            return;
+        }
+        receive(reply(sent, mode));
+    }
+
+    Sent cycle()
+    {
+        const Sent sent = step();
+        answer(sent);
+        return sent;
+    }
+
+    QStringList cycles(int count)
+    {
+        QStringList seen;
+        for (int i = 0; i < count; ++i)
+            seen << cycle().brief();
+        return seen;
+    }
+
+    // Bytes arrive, then the receive wait ends and the batch is read.
+    void receive(const QByteArray& bytes)
+    {
+        port.feed(bytes);
+        if (timers["receiveWait"]->active)
+            timers["receiveWait"]->fire();
+    }
+
+    QByteArray reply(const Sent& sent, Meter::Mode mode) const
+    {
+        const QByteArray head =
+            QByteArray::number(sent.station).rightJustified(2, '0') + sent.command;
+        if (mode == Meter::Ng)
+            return withChecksum(head + ",NG09", checksum);
+        QByteArray body = head + (mode == Meter::NoOk ? ",XX" : ",OK");
+        if (sent.command == "WHO")
+            body += ",TQ" + QByteArray::number(sent.station).rightJustified(8, '-');
+        for (int a : (sent.command == "DRR" ? sent.addresses : QList<int>{}))
+            body += "," + QByteArray::number(quint16(meters[sent.station].registers.value(a)), 16)
+                              .toUpper()
+                              .rightJustified(4, '0');
+        QByteArray frame = withChecksum(body, checksum);
+        if (mode == Meter::BadSum)
+            frame[frame.size() - 3] = frame[frame.size() - 3] == '0' ? '1' : '0';
+        return frame;
+    }
+
+    static Sent parse(const QByteArray& frame)
+    {
+        Sent sent;
+        if (frame.size() < 8)
+            return sent;
+        sent.station = frame.mid(1, 2).toInt();
+        sent.command = frame.mid(3, 3);
+        if (sent.command == "DRR") {
+            const int n = frame.mid(7, 2).toInt();
+            for (int i = 0; i < n; ++i)
+                sent.addresses << frame.mid(10 + 5 * i, 4).toInt();
+        } else if (sent.command == "DWR") {
+            const int n = frame.mid(7, 2).toInt();
+            for (int i = 1; i <= n; ++i) {
+                sent.addresses << frame.mid(10 * i, 4).toInt();
+                sent.values << qint16(frame.mid(10 * i + 5, 4).toUShort(nullptr, 16));
+            }
+        }
+        return sent;
+    }
+
+    int checksum;
+    FakeSerialPort port;
+    QMap<QString, ManualTimer*> timers;
+    LinkEngine engine;
+    QMap<int, Meter> meters;
+};
+
+QString counter(Line& line, int index, CounterRow::Counter c)
+{
+    return line.engine.tables().counters[index].counts[c];
+}
+
+} // namespace
+
+class TestLinkEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void identificationSkipsSilentMeters();
+    void nothingAnsweringClosesThePort();
+    void ngIsAskedAgainUntilOk();
+    void outcomesAreBooked_data();
+    void outcomesAreBooked();
+    void pollingMovesOnAfterThirdTimeout();
+    void goodReplyResetsTimeoutsDuringChain();
+    void writeDuringChainEndsIt();
+    void oneShotIndexMovesCursorForGood();
+    void chainStoresOnlyWhileAWindowWaits_data();
+    void chainStoresOnlyWhileAWindowWaits();
+    void patternDownloadRescalesThenWrites();
+    void inputWritePausesThenWritesRange();
+    void autoTuningToggleValue_data();
+    void autoTuningToggleValue();
+    void svDialogGetsScaledValues();
+    void replyInPiecesAndLateTimeout();
+    void shortReplyRepeatsTheRequest();
+    void lampsLightAndGoDark();
+    void closeIsDeferredOnceAMeterIsSelected();
+    void closeBeforeAnyAnswerIsImmediate();
+    void portLossGoesOfflineAndStops();
+    void openResetsLogAndCounters();
+    void openRefusals();
+    void frameLogStartsAgainAfterFiveHundredRows();
+    void selectMeterOnlyIdentified();
+};
+
+void TestLinkEngine::identificationSkipsSilentMeters()
+{
+    Line line({1, 2, 3});
+    line.meters[2].registers = {{1, 250}, {610, 2}};
+    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
+    QVERIFY(line.open());
+    QCOMPARE(line.engine.panelText(4), QString("Connection checking ..."));
+
+    QCOMPARE(line.cycles(4), (QStringList{"WHO1/0", "WHO1/0", "WHO1/0", "WHO2/0"}));
+    QCOMPARE(line.engine.panelText(4), QString("Meter [1] ==> Communication Error."));
+    QCOMPARE(line.engine.state().selectedStation, 2);
+    QCOMPARE(line.cycles(3), (QStringList{"WHO3/0", "WHO3/0", "WHO3/0"}));
+    // Ended by time-out with a meter found: online, and the selected meter's groups once.
+    QCOMPARE(online.count(), 1);
+    QVERIFY(line.engine.panelText(4).isEmpty());
+    QCOMPARE(line.cycles(8), (QStringList{"DRR2/27", "DRR2/26", "DRR2/32", "DRR2/31", "DRR2/19",
+                                          "DRR2/18", "DRR2/18", "DRR2/18"}));
+    QCOMPARE(line.engine.state().identified, (QList<bool>{false, true, false}));
+    QCOMPARE(line.engine.tables().status[1].model, QString("TQ-------2"));
+    QCOMPARE(counter(line, 0, CounterRow::TimeOver), QString("3"));
+    QCOMPARE(counter(line, 2, CounterRow::TimeOver), QString("3"));
+    QCOMPARE(counter(line, 1, CounterRow::Ok), QString("9"));
+    QCOMPARE(line.engine.tables().monitoring[1].text(MonitoringRecord::NPV), QString("250"));
+    QCOMPARE(line.engine.tables().monitoring[1].text(MonitoringRecord::INP), QString("2"));
+}
+
+void TestLinkEngine::nothingAnsweringClosesThePort()
+{
+    Line line({1, 2});
+    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
+    QVERIFY(line.open());
+    line.cycles(6);
+    QVERIFY(!line.port.isOpen());
+    QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
+    QCOMPARE(line.engine.panelText(4), QString("Meter [2] ==> Communication Error."));
+    QCOMPARE(online.count(), 0);
+    QVERIFY(!line.timers["tmrSend"]->active);
+    QCOMPARE(line.step().brief(), QString("-"));
+}
+
+void TestLinkEngine::ngIsAskedAgainUntilOk()
+{
+    Line line({1, 2});
+    line.meters[1].script = {Meter::Ng, Meter::Ng, Meter::Ng};
+    line.meters[2];
+    QVERIFY(line.open());
+    QCOMPARE(line.cycles(3), (QStringList{"WHO1/0", "WHO1/0", "WHO1/0"}));
+    QCOMPARE(line.engine.tables().status[0].sts, QStringLiteral("불량"));
+    QCOMPARE(counter(line, 0, CounterRow::Ng), QString("3"));
+    QCOMPARE(line.timers["tmrSend"]->interval, LinkEngine::StepMs);
+    QCOMPARE(line.cycles(3), (QStringList{"WHO1/0", "WHO2/0", "DRR1/18"}));
+}
+
+void TestLinkEngine::outcomesAreBooked_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("sts");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<int>("counterColumn");
+    QTest::addColumn<bool>("repeated");
+    QTest::newRow("good") << int(Meter::Answer) << "OK" << 65280 << int(CounterRow::Ok) << false;
+    QTest::newRow("NG fails early")
+        << int(Meter::Ng) << QStringLiteral("불량") << 0 << int(CounterRow::Ng) << true;
+    QTest::newRow("no OK") << int(Meter::NoOk) << "NG" << 0 << int(CounterRow::Ng) << true;
+    QTest::newRow("checksum") << int(Meter::BadSum) << "NG" << 0 << int(CounterRow::CrcError)
+                              << true;
+    QTest::newRow("time-out") << int(Meter::Silent) << "NG" << 0 << int(CounterRow::TimeOver)
+                              << true;
+}
+
+void TestLinkEngine::outcomesAreBooked()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, sts);
+    QFETCH(int, color);
+    QFETCH(int, counterColumn);
+    QFETCH(bool, repeated);
+    Line line({1, 2});
+    line.meters[1];
+    line.meters[2];
+    QVERIFY(line.open());
+    line.cycles(2); // identified both
+    line.engine.clearCounters();
+    line.meters[1].script = {Meter::Mode(mode)};
+    QCOMPARE(line.cycle().brief(), QString("DRR1/18"));
+
+    const StatusRow& status = line.engine.tables().status[0];
+    QCOMPARE(status.sts, sts);
+    QCOMPARE(status.stsColor, std::optional<int>(color));
+    QCOMPARE(line.engine.tables().monitoring[0].commState, sts == "OK" ? sts : QString("NG"));
+    for (int c = 0; c < CounterRow::CounterCount; ++c)
+        QCOMPARE(counter(line, 0, CounterRow::Counter(c)), c == counterColumn ? "1" : "");
+    if (mode != Meter::Answer && mode != Meter::Silent)
+        QVERIFY(line.port.calls.contains("clear"));
+    // Exactly one of reply, failure or time-out ends a request: no late time-out follows.
+    QVERIFY(!line.timers["tmrRecvErr"]->active);
+    QVERIFY(line.timers["tmrSend"]->active);
+    QCOMPARE(line.step().station, repeated ? 1 : 2);
+}
+
+void TestLinkEngine::pollingMovesOnAfterThirdTimeout()
+{
+    Line line({1, 2});
+    line.meters[1];
+    line.meters[2].script = {Meter::Answer, Meter::Silent, Meter::Silent, Meter::Silent,
+                             Meter::Silent, Meter::Silent, Meter::Silent};
+    QVERIFY(line.open());
+    line.cycles(2);
+    // Three tries each time round: the count starts again after every move.
+    QCOMPARE(line.cycles(10), (QStringList{"DRR1/18", "DRR2/18", "DRR2/18", "DRR2/18", "DRR1/18",
+                                           "DRR2/18", "DRR2/18", "DRR2/18", "DRR1/18", "DRR2/18"}));
+    QCOMPARE(counter(line, 1, CounterRow::TimeOver), QString("6"));
+    QCOMPARE(line.engine.state().identified, (QList<bool>{true, true}));
+}
+
+// During a request to the selected meter the kind stays and only the cursor moves; a good
+// reply between time-outs starts their count again.
+void TestLinkEngine::goodReplyResetsTimeoutsDuringChain()
+{
+    Line line({1, 2});
+    line.meters[1];
+    line.meters[2];
+    QVERIFY(line.open());
+    line.cycles(3);
+    line.engine.request(21);
+    line.meters[1].script = {Meter::Silent, Meter::Silent, Meter::Answer, Meter::Silent,
+                             Meter::Silent, Meter::Silent, Meter::Silent};
+    QCOMPARE(line.cycles(5), (QStringList{"DRR1/27", "DRR1/27", "DRR1/27", "DRR1/26", "DRR1/26"}));
+    QCOMPARE(line.engine.state().cursor, 1); // polling had moved it to station 2
+    QCOMPARE(line.engine.state().oneShotIndex, -1);
+    QCOMPARE(line.cycle().brief(), QString("DRR1/26"));
+    // Third in a row: the kind stays, the cursor goes to the next identified entry.
+    QCOMPARE(line.engine.state().oneShotIndex, 0);
+    const Sent again = line.step();
+    QCOMPARE(again.brief(), QString("DRR1/26"));
+    QCOMPARE(line.engine.state().cursor, 0);
+    line.answer(again); // silent once more: a fresh count, no move
+    QCOMPARE(line.engine.state().oneShotIndex, -1);
+}
+
+void TestLinkEngine::writeDuringChainEndsIt()
+{
+    Line line({1});
+    line.meters[1];
+    QVERIFY(line.open());
+    QCOMPARE(line.cycles(3), (QStringList{"WHO1/0", "DRR1/18", "DRR1/18"}));
+    line.engine.request(21);
+    QCOMPARE(line.cycles(2), (QStringList{"DRR1/27", "DRR1/26"}));
+    line.engine.requestWrite(100, {100}, {1});
+    const Sent write = line.cycle();
+    QCOMPARE(write.command, QByteArray("DWR"));
+    QCOMPARE(write.addresses, QList<int>{100});
+    QCOMPARE(write.values, QList<int>{1});
+    QCOMPARE(line.cycle().brief(), QString("DRR1/18"));
+}
+
+void TestLinkEngine::oneShotIndexMovesCursorForGood()
+{
+    Line line({1, 2, 3, 4, 5});
+    for (int s = 1; s <= 5; ++s)
+        line.meters[s];
+    QVERIFY(line.open());
+    line.cycles(6); // identify all, then poll station 1
+    line.engine.setOneShotIndex(3);
+    line.engine.requestWrite(300, {301}, {1500});
+    const Sent write = line.cycle();
+    QCOMPARE(write.brief(), QString("DWR4/1"));
+    QCOMPARE(write.values, QList<int>{1500});
+    QCOMPARE(line.cycles(3), (QStringList{"DRR4/18", "DRR5/18", "DRR1/18"}));
+}
+
+void TestLinkEngine::chainStoresOnlyWhileAWindowWaits_data()
+{
+    QTest::addColumn<bool>("waiting");
+    QTest::newRow("window open") << true;
+    QTest::newRow("no window") << false;
+}
+
+void TestLinkEngine::chainStoresOnlyWhileAWindowWaits()
+{
+    QFETCH(bool, waiting);
+    Line line({1});
+    line.meters[1].registers = {{614, 1}, {225, -7}, {337, 42}};
+    QVERIFY(line.open());
+    line.cycles(2);
+    QSignalSpy progress(&line.engine, &LinkEngine::parameterProgress);
+    QSignalSpy message(&line.engine, &LinkEngine::parameterMessage);
+    QSignalSpy refresh(&line.engine, &LinkEngine::parameterRefreshStart);
+    line.engine.setWaitingWindow(waiting);
+    line.engine.request(21);
+    QCOMPARE(line.cycles(6),
+             (QStringList{"DRR1/27", "DRR1/26", "DRR1/32", "DRR1/31", "DRR1/19", "DRR1/18"}));
+    const RegisterImage& image = line.engine.tables().image;
+    if (waiting) {
+        QList<int> percents;
+        for (const auto& args : progress)
+            percents << args.at(0).toInt();
+        QCOMPARE(percents, (QList<int>{20, 39, 63, 86, 100}));
+        QCOMPARE(message.count(), 1);
+        QCOMPARE(message.at(0).at(0).toString(), QString("Receive Complete."));
+        QCOMPARE(refresh.count(), 1);
+        QCOMPARE(image.text(614), QString("1"));
+        QCOMPARE(image.text(225), QString("-7"));
+        QCOMPARE(image.text(337), QString("42"));
+        QCOMPARE(image.text(405), QString("0"));
+    } else {
+        QCOMPARE(progress.count(), 0);
+        QCOMPARE(refresh.count(), 0);
+        QVERIFY(image.text(614).isEmpty());
+        QVERIFY(image.text(1).isEmpty());
+    }
+}
+
+void TestLinkEngine::patternDownloadRescalesThenWrites()
+{
+    Line line({1});
+    line.meters[1].registers = {{614, 2}};
+    QVERIFY(line.open());
+    line.cycles(2);
+    PatternTable& pattern = line.engine.pattern();
+    pattern.setDpText("1");
+    pattern.setText(3, "1505");  // SSV
+    pattern.setText(4, "250.5"); // SV1, not yet whole
+    pattern.setText(5, "90");    // TM1
+    line.engine.request(200);
+    QCOMPARE(line.cycle().addresses, QList<int>{614});
+    const Sent write = line.cycle();
+    QCOMPARE(write.brief(), QString("DWR1/26"));
+    QCOMPARE(write.addresses.first(), 200);
+    QCOMPARE(write.values.mid(0, 5), (QList<int>{0, 0, 15050, 2500, 90}));
+    QCOMPARE(write.values.at(6), -1); // TM2 stays off
+    QCOMPARE(pattern.dpText(), QString("2"));
+    QCOMPARE(line.cycle().brief(), QString("DRR1/18"));
+}
+
+void TestLinkEngine::inputWritePausesThenWritesRange()
+{
+    Line line({1});
+    line.meters[1];
+    QVERIFY(line.open());
+    line.cycles(2);
+    line.engine.setRangeValues({13700, -2000, 1, 13700, -2000, 0, 0, 0});
+    line.engine.requestFixedWrite(105, {2, 0});
+    const Sent type = line.cycle();
+    QCOMPARE(type.addresses, (QList<int>{610, 611}));
+    QCOMPARE(type.values, (QList<int>{2, 0}));
+    // Nothing goes out while the meter settles on its new input.
+    QVERIFY(!line.timers["tmrSend"]->active);
+    QCOMPARE(line.timers["inputPause"]->interval, LinkEngine::InputPauseMs);
+    line.timers["inputPause"]->fire();
+    const Sent range = line.cycle();
+    QCOMPARE(range.addresses.first(), 612);
+    QCOMPARE(range.values, (QList<int>{13700, -2000, 1, 13700, -2000, 0, 0, 0}));
+    QCOMPARE(line.cycle().brief(), QString("DRR1/27")); // then the groups are read again
+}
+
+void TestLinkEngine::autoTuningToggleValue_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("value");
+    QTest::newRow("running: stop") << true << 0;
+    QTest::newRow("idle: start") << false << 4;
+}
+
+void TestLinkEngine::autoTuningToggleValue()
+{
+    QFETCH(bool, running);
+    QFETCH(int, value);
+    Line line({1});
+    line.meters[1].registers = {{18, running ? 0x4000 : 0}};
+    QVERIFY(line.open());
+    line.cycles(2); // the poll fills MODSTS
+    line.engine.request(112);
+    const Sent write = line.cycle();
+    QCOMPARE(write.addresses, QList<int>{306});
+    QCOMPARE(write.values, QList<int>{value});
+    line.engine.setAtRunningProbe([running] { return !running; });
+    line.engine.request(112);
+    QCOMPARE(line.cycle().values, QList<int>{4 - value});
+}
+
+void TestLinkEngine::svDialogGetsScaledValues()
+{
+    Line line({1, 2});
+    line.meters[1];
+    line.meters[2].registers = {{300, 2}, {301, 1505}, {302, -5}, {303, 0}, {610, 30}, {614, 2}};
+    QVERIFY(line.open());
+    line.cycles(3);
+    QSignalSpy delivered(&line.engine, &LinkEngine::svDialogValues);
+    line.engine.setWaitingWindow(true);
+    line.engine.setOneShotIndex(1);
+    line.engine.request(51);
+    QCOMPARE(line.cycle().brief(), QString("DRR2/7"));
+    QCOMPARE(delivered.count(), 1);
+    const auto values = delivered.at(0).at(0).value<SvDialogValues>();
+    QCOMPARE(values.svNo, 2);
+    QCOMPARE(values.inp, 30);
+    QCOMPARE(values.sv, (QStringList{"15.05", "-0.05", "0.00"}));
+    QVERIFY(!line.engine.state().waitingWindow);
+    QCOMPARE(line.cycle().brief(), QString("DRR1/18")); // back to the first identified
+}
+
+void TestLinkEngine::replyInPiecesAndLateTimeout()
+{
+    Line line({1});
+    line.meters[1].registers = {{1, 250}};
+    QVERIFY(line.open());
+    line.cycles(1);
+    const Sent poll = line.step();
+    const QByteArray reply = line.reply(poll, Meter::Answer);
+    const qsizetype logged = line.engine.frameLog().rows().size();
+    line.receive(reply.left(10));
+    line.receive(reply.mid(10, 40));
+    // The reply timer runs out while the last piece is being collected: the reply still counts.
+    line.port.feed(reply.mid(50));
+    line.timers["tmrRecvErr"]->fire();
+    QVERIFY(line.timers["receiveWait"]->active);
+    line.timers["receiveWait"]->fire();
+    QCOMPARE(line.engine.frameLog().rows().size(), logged + 3);
+    QCOMPARE(line.engine.frameLog().rows().last().label, QString("RECV"));
+    QVERIFY(counter(line, 0, CounterRow::TimeOver).isEmpty());
+    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("250"));
+    QVERIFY(!line.timers["tmrRecvErr"]->active);
+}
+
+void TestLinkEngine::shortReplyRepeatsTheRequest()
+{
+    Line line({1});
+    line.meters[1].registers = {{1, 250}};
+    QVERIFY(line.open());
+    line.cycles(2);
+    line.meters[1].registers[1] = 300;
+    const Sent poll = line.step();
+    line.port.calls.clear();
+    line.receive(withChecksum("01DRR,OK,012C", 2)); // one value where 18 were asked
+    QVERIFY(line.port.calls.contains("clear"));
+    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("250"));
+    const Sent again = line.step();
+    QCOMPARE(again.brief(), poll.brief());
+    line.answer(again);
+    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("300"));
+}
+
+void TestLinkEngine::lampsLightAndGoDark()
+{
+    Line line({1});
+    line.meters[1];
+    QVERIFY(line.open());
+    QVERIFY(!line.engine.sendLampLit());
+    const Sent sent = line.step();
+    QVERIFY(line.engine.sendLampLit());
+    QVERIFY(!line.engine.recvLampLit());
+    line.answer(sent);
+    QVERIFY(line.engine.recvLampLit());
+    QCOMPARE(line.timers["tmrBall_Send"]->interval, LinkEngine::LampMs);
+    line.timers["tmrBall_Send"]->fire();
+    line.timers["tmrBall_Recv"]->fire();
+    QVERIFY(!line.engine.sendLampLit());
+    QVERIFY(!line.engine.recvLampLit());
+}
+
+void TestLinkEngine::closeIsDeferredOnceAMeterIsSelected()
+{
+    Line line({1});
+    line.meters[1];
+    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
+    QVERIFY(line.open());
+    line.cycles(2);
+    const Sent poll = line.step();
+    line.engine.closePort();
+    QVERIFY(line.port.isOpen()); // a frame is out; its reply must not be cut off
+    line.answer(poll);
+    QVERIFY(!line.port.isOpen());
+    QCOMPARE(online.count(), 2);
+    QCOMPARE(online.last().at(0).toBool(), false);
+    QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
+    QVERIFY(line.engine.panelText(4).isEmpty());
+    for (ManualTimer* timer : line.timers)
+        if (timer != line.timers["tmrBall_Send"] && timer != line.timers["tmrBall_Recv"])
+            QVERIFY(!timer->active);
+
+    // The next session: closing while a reply is awaited closes at the time-out's step.
+    QVERIFY(line.open());
+    line.meters[1].script = {Meter::Silent};
+    line.step();
+    line.engine.closePort();
+    line.timers["tmrRecvErr"]->fire();
+    QVERIFY(line.port.isOpen());
+    line.step();
+    QVERIFY(!line.port.isOpen());
+}
+
+void TestLinkEngine::closeBeforeAnyAnswerIsImmediate()
+{
+    Line line({1});
+    QVERIFY(line.open());
+    line.step();
+    line.engine.closePort();
+    QVERIFY(!line.port.isOpen());
+    QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
+    QVERIFY(!line.timers["tmrRecvErr"]->active);
+}
+
+void TestLinkEngine::portLossGoesOfflineAndStops()
+{
+    Line line({1});
+    line.meters[1];
+    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
+    QVERIFY(line.open());
+    line.cycles(2);
+    line.step();
+    line.port.opened = false; // the port class closes before it reports
+    emit line.port.portLost("The device hung up (disconnected)");
+    QCOMPARE(online.last().at(0).toBool(), false);
+    QCOMPARE(line.engine.panelText(4), QString("Port lost ==> The device hung up (disconnected)"));
+    QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
+    QVERIFY(!line.timers["tmrSend"]->active);
+    QVERIFY(!line.timers["tmrRecvErr"]->active);
+}
+
+void TestLinkEngine::openResetsLogAndCounters()
+{
+    Line line({1});
+    line.meters[1].script = {Meter::Ng};
+    QVERIFY(line.open());
+    line.cycles(2);
+    line.engine.closePort();
+    line.step();
+    QVERIFY(!line.port.isOpen());
+    QVERIFY(!line.engine.frameLog().rows().isEmpty());
+    line.engine.request(21); // left in the mailbox while closed
+    QVERIFY(line.open());
+    QVERIFY(line.engine.frameLog().rows().isEmpty());
+    QVERIFY(line.engine.tables().status[0].sts.isEmpty());
+    QVERIFY(!line.engine.tables().status[0].stsColor);
+    QVERIFY(counter(line, 0, CounterRow::Ng).isEmpty());
+    QCOMPARE(line.engine.tables().status[0].meter, QString("1"));
+    QCOMPARE(line.step().brief(), QString("WHO1/0")); // identification again
+}
+
+void TestLinkEngine::openRefusals()
+{
+    Line empty({});
+    QString error;
+    QVERIFY(!empty.engine.openPort(&error));
+    QCOMPARE(error, QString("At least one meter must be usable."));
+    QVERIFY(!empty.port.isOpen());
+
+    Line line({1});
+    line.port.nextOpenResult = {SerialPortInterface::OpenError::InvalidPort,
+                                "No such file or directory"};
+    QVERIFY(!line.engine.openPort(&error));
+    QCOMPARE(error, QString("No such file or directory"));
+    QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
+    QVERIFY(!line.timers["tmrSend"]->active);
+}
+
+void TestLinkEngine::frameLogStartsAgainAfterFiveHundredRows()
+{
+    FrameLog log;
+    for (int i = 0; i < FrameLog::MaxRows; ++i)
+        log.append("SEND", QByteArray::number(i));
+    QCOMPARE(log.rows().size(), 500);
+    log.append("RECV", "\x02"
+                       "01\r\n");
+    QCOMPARE(log.rows().size(), 1);
+    QCOMPARE(log.rows().first().label, QString("RECV"));
+    QCOMPARE(FrameLog::cellText('\x02'), QString("STX"));
+    QCOMPARE(FrameLog::cellText('\r'), QString("CR"));
+    QCOMPARE(FrameLog::cellText('\n'), QString("LF"));
+    QCOMPARE(FrameLog::cellText('A'), QString("A"));
+}
+
+void TestLinkEngine::selectMeterOnlyIdentified()
+{
+    Line line({1, 2, 3});
+    line.meters[1];
+    line.meters[3];
+    QVERIFY(!line.engine.selectMeter(0)); // nothing identified yet
+    QVERIFY(line.open());
+    line.cycles(5);
+    QVERIFY(!line.engine.selectMeter(1)); // station 2 never answered
+    QVERIFY(line.engine.selectMeter(2));
+    QCOMPARE(line.engine.state().selectedStation, 3);
+    QCOMPARE(line.engine.state().pendingKind, 21);
+}
+
+QTEST_GUILESS_MAIN(TestLinkEngine)
+#include "test_linkengine.moc"

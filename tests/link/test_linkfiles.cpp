@@ -1,0 +1,192 @@
+// Comm.CFG, SetEnv.INI and the pattern table: what the link loads, writes and rescales.
+#include "PatternTable.h"
+#include "PortSettings.h"
+#include "UsableMeters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readRaw(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestLinkFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void portSettings_data();
+    void portSettings();
+    void portSettingsWriteSevenLines();
+    void usableList_data();
+    void usableList();
+    void usableEntriesWriteNinetyNineLines();
+    void patternDefaults();
+    void patternRescale_data();
+    void patternRescale();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestLinkFiles::portSettings_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("checksum");
+    QTest::addColumn<bool>("rts");
+    QTest::newRow("all seven") << QByteArray("COM10\r\n4800\r\nE\r\n7\r\n2\r\nSUM\r\nON\r\n")
+                               << "COM10"
+                               << "4800,E,7,2" << 2 << true;
+    QTest::newRow("three lines give every default") << QByteArray("COM3\r\n1200\r\nO\r\n") << "COM1"
+                                                    << "9600,N,8,1" << 0 << false;
+    QTest::newRow("missing file") << QByteArray() << "COM1"
+                                  << "9600,N,8,1" << 0 << false;
+    QTest::newRow("any protocol but STD sums")
+        << QByteArray("/dev/ttyUSB0\r\n9600\r\nN\r\n8\r\n1\r\nsum\r\nOFF\r\n") << "/dev/ttyUSB0"
+        << "9600,N,8,1" << 2 << false;
+    QTest::newRow("rts only for ON")
+        << QByteArray("COM2\r\n9600\r\nN\r\n8\r\n1\r\nSTD\r\non\r\n") << "COM2"
+        << "9600,N,8,1" << 0 << false;
+}
+
+void TestLinkFiles::portSettings()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, port);
+    QFETCH(QString, line);
+    QFETCH(int, checksum);
+    QFETCH(bool, rts);
+    const QString path = m_dir.filePath("Comm.CFG");
+    QFile::remove(path);
+    if (!content.isEmpty())
+        writeRaw(path, content);
+    const PortSettings settings = PortSettings::load(path);
+    QCOMPARE(settings.port, port);
+    QCOMPARE(settings.lineSettings(), line);
+    QCOMPARE(settings.checksumLength(), checksum);
+    QCOMPARE(settings.rtsControl(), rts);
+}
+
+void TestLinkFiles::portSettingsWriteSevenLines()
+{
+    PortSettings settings;
+    settings.port = "COM12";
+    settings.protocol = "SUM";
+    const QString path = m_dir.filePath("out/Comm.CFG");
+    QVERIFY(settings.save(path));
+    QCOMPARE(readRaw(path), QByteArray("COM12\r\n9600\r\nN\r\n8\r\n1\r\nSUM\r\nOFF\r\n"));
+    QCOMPARE(PortSettings::load(path), settings);
+}
+
+void TestLinkFiles::usableList_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<int>>("stations");
+    QTest::newRow("lines 3 and 7")
+        << QByteArray("X\ta\r\nX\t\r\nO\tfurnace\r\nX\t\r\nX\t\r\nX\t\r\nO\toven\r\nX\t\r\n")
+        << QList<int>{3, 7};
+    QTest::newRow("only exact O") << QByteArray("o\t\r\n O\t\r\nO \t\r\nO\t\r\n") << QList<int>{4};
+    QTest::newRow("O without TAB counts") << QByteArray("X\r\nO\r\nOX\r\n") << QList<int>{2};
+    QTest::newRow("no O gives none") << QByteArray("X\t\r\nX\t\r\n") << QList<int>{};
+    QTest::newRow("lines past 99 ignored") << QByteArray("X\t\r\n").repeated(99) + "O\t\r\n"
+                                           << QList<int>{};
+}
+
+void TestLinkFiles::usableList()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, stations);
+    const QString path = m_dir.filePath("CFG/SetEnv.INI");
+    UsableMeters::save(path, {}); // makes the folder
+    writeRaw(path, content);
+    QCOMPARE(UsableMeters::loadList(path), stations);
+}
+
+void TestLinkFiles::usableEntriesWriteNinetyNineLines()
+{
+    const QString path = m_dir.filePath("new/CFG/SetEnv.INI");
+    QCOMPARE(UsableMeters::loadList(path), QList<int>{1}); // missing: station 1 alone
+    QVector<UsableMeters::Entry> entries = UsableMeters::loadEntries(path);
+    QCOMPARE(entries.size(), 99);
+    QCOMPARE(entries[0].usable, QString("X"));
+    entries[4] = {"O", "line\r\nbreak"};
+    entries[98] = {"O", "last"};
+    QVERIFY(UsableMeters::save(path, entries));
+    const QByteArray written = readRaw(path);
+    QCOMPARE(written.count("\r\n"), 99);
+    QVERIFY(written.startsWith("X\t\r\nX\t\r\nX\t\r\nX\t\r\nO\tline  break\r\n"));
+    QVERIFY(written.endsWith("O\tlast\r\n"));
+    QCOMPARE(UsableMeters::loadList(path), (QList<int>{5, 99}));
+    QCOMPARE(UsableMeters::usableStations(UsableMeters::loadEntries(path)), (QList<int>{5, 99}));
+}
+
+void TestLinkFiles::patternDefaults()
+{
+    PatternTable table;
+    table.setText(4, "123.4");
+    table.resetToDefaults();
+    for (int k = 1; k <= 10; ++k) {
+        QCOMPARE(table.text(2 * k + 2), QString("-200")); // SVk
+        QCOMPARE(table.text(2 * k + 3), QString("-1"));   // TMk off
+    }
+    QCOMPARE(table.text(1), QString("0"));
+    QCOMPARE(table.text(3), QString("-200"));
+    QCOMPARE(table.text(24), QString("0"));
+    QCOMPARE(table.text(25), QString("1"));
+    QCOMPARE(table.text(26), QString("0"));
+    QCOMPARE(table.dpText(), QString("0"));
+}
+
+void TestLinkFiles::patternRescale_data()
+{
+    QTest::addColumn<QString>("oldDp");
+    QTest::addColumn<int>("newDp");
+    QTest::addColumn<QString>("sv");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("1 to 2 multiplies by 10") << "1" << 2 << "1505"
+                                             << "15050";
+    QTest::newRow("2 to 0 divides, halves to even") << "2" << 0 << "1250"
+                                                    << "12";
+    QTest::newRow("non-integer text is rounded first") << "0" << 1 << "123.5"
+                                                       << "1240";
+    QTest::newRow("same DP leaves text") << "1" << 1 << "123.4"
+                                         << "123.4";
+}
+
+void TestLinkFiles::patternRescale()
+{
+    QFETCH(QString, oldDp);
+    QFETCH(int, newDp);
+    QFETCH(QString, sv);
+    QFETCH(QString, expected);
+    PatternTable table;
+    table.setDpText(oldDp);
+    table.setText(3, sv);   // SSV
+    table.setText(22, sv);  // SV10
+    table.setText(5, "30"); // TM1: a time, never scaled
+    table.setText(1, "5");  // WZ
+    table.rescale(newDp);
+    QCOMPARE(table.text(3), expected);
+    QCOMPARE(table.text(22), expected);
+    QCOMPARE(table.text(5), QString("30"));
+    QCOMPARE(table.text(1), QString("5"));
+    QCOMPARE(table.dpText(), QString::number(newDp));
+}
+
+QTEST_GUILESS_MAIN(TestLinkFiles)
+#include "test_linkfiles.moc"
