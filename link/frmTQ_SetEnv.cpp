@@ -1,5 +1,7 @@
 #include "frmTQ_SetEnv.h"
 
+#include "OkCancelRow.h"
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -34,22 +36,12 @@ frmTQ_SetEnv::frmTQ_SetEnv(const QString& path, QWidget* parent)
     buildGrid();
     fill(UsableMeters::loadEntries(m_path));
 
-    auto* ok = new QPushButton(tr("&OK"));
-    ok->setObjectName(QStringLiteral("btnOK"));
-    auto* cancel = new QPushButton(tr("&Cancel"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = makeOkCancelRow(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
     layout->addLayout(buttons);
     resize(440, 520);
-
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmTQ_SetEnv::buildGrid()

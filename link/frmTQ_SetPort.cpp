@@ -1,5 +1,6 @@
 #include "frmTQ_SetPort.h"
 
+#include "OkCancelRow.h"
 #include "QtSerialPort.h"
 
 #include <QComboBox>
@@ -55,15 +56,7 @@ frmTQ_SetPort::frmTQ_SetPort(const PortSettings& current, const QString& path, Q
     // Two lines reserved up front, so a probe message does not make the dialog jump.
     m_msg->setMinimumHeight(2 * m_msg->fontMetrics().lineSpacing());
 
-    auto* ok = new QPushButton(tr("&OK"));
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(tr("&Cancel"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = makeOkCancelRow(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -71,8 +64,6 @@ frmTQ_SetPort::frmTQ_SetPort(const PortSettings& current, const QString& path, Q
     layout->addLayout(buttons);
     setMinimumWidth(320);
 
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_port, &QComboBox::activated, this,
             [this](int index) { probe(m_port->itemText(index)); });
 

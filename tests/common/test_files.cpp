@@ -1,5 +1,6 @@
 // Settings files, table files and the application directory.
 #include "AppDir.h"
+#include "FileBytes.h"
 #include "SettingsFile.h"
 #include "TableFile.h"
 
@@ -7,23 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-void writeRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readRaw(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestFiles : public QObject
 {
@@ -69,7 +53,7 @@ void TestFiles::readLines()
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
     const QString path = dir.filePath("Settings.CFG");
-    writeRaw(path, content);
+    writeFileBytes(path, content);
     const auto read = SettingsFile::readLines(path, minLines);
     QCOMPARE(read.has_value(), ok);
     if (ok)
@@ -88,7 +72,7 @@ void TestFiles::writeLinesEndsEveryLineWithCrLf()
     QTemporaryDir dir;
     const QString path = dir.filePath("Comm.CFG");
     QVERIFY(SettingsFile::writeLines(path, {"COM1", "", "SUM"}));
-    QCOMPARE(readRaw(path), QByteArray("COM1\r\n\r\nSUM\r\n"));
+    QCOMPARE(readFileBytes(path), QByteArray("COM1\r\n\r\nSUM\r\n"));
 }
 
 void TestFiles::writeReplacesWholeAndMakesFolders()
@@ -97,7 +81,7 @@ void TestFiles::writeReplacesWholeAndMakesFolders()
     const QString path = dir.filePath("CFG/SetEnv.INI");
     QVERIFY(SettingsFile::writeLines(path, {"O\tone", "X\ttwo", "O\tthree"}));
     QVERIFY(SettingsFile::writeLines(path, {"short"}));
-    QCOMPARE(readRaw(path), QByteArray("short\r\n"));
+    QCOMPARE(readFileBytes(path), QByteArray("short\r\n"));
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.filePath("CFG")).entryList(QDir::Files), QStringList{"SetEnv.INI"});
 }
@@ -107,7 +91,7 @@ void TestFiles::failedWriteIsReported()
 {
     QTemporaryDir dir;
     const QString blocker = dir.filePath("CFG");
-    writeRaw(blocker, "a file where the folder should be");
+    writeFileBytes(blocker, "a file where the folder should be");
     QString error;
     QVERIFY(!SettingsFile::writeLines(blocker + "/Comm.CFG", {"COM1"}, &error));
     QVERIFY(!error.isEmpty());
@@ -141,7 +125,7 @@ void TestFiles::tableRoundTrip()
     QCOMPARE(loaded->text(0, 1), QStringLiteral("통신상태"));
     QCOMPARE(loaded->back(26, 3), std::optional<int>(255));
     QCOMPARE(loaded->cells.size(), 3);
-    QVERIFY(!readRaw(path).contains("\"row\": 5"));
+    QVERIFY(!readFileBytes(path).contains("\"row\": 5"));
 }
 
 void TestFiles::tableLoadRejects_data()
@@ -172,7 +156,7 @@ void TestFiles::tableLoadRejects()
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
     const QString path = dir.filePath("GColor.CFG");
-    writeRaw(path, content);
+    writeFileBytes(path, content);
     QString error;
     QVERIFY(!TableFile::load(path, &error).has_value());
     QVERIFY(!error.isEmpty());

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "PseudoTerminal.h"
 #include "QtSerialPort.h"
 #include "frmTQ_SetEnv.h"
@@ -21,19 +22,6 @@ const QString PtyToken = QStringLiteral("<pty>");
 
 using RowTexts = QMap<int, QStringList>; // station -> usable, description
 using Marks = QMap<int, QString>;        // station -> usable text typed
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 PortSettings customSettings()
 {
@@ -176,7 +164,7 @@ void TestLinkDialogs::setPortOkWritesTheSevenTexts()
     QFETCH(QStringList, typed);
     QFETCH(QByteArray, expected);
     const QString file = path("Comm.CFG");
-    writeFile(file, "old\r\nlines\r\nto\r\nbe\r\nreplaced\r\nwhole\r\nnow\r\nand\r\nmore\r\n");
+    writeFileBytes(file, "old\r\nlines\r\nto\r\nbe\r\nreplaced\r\nwhole\r\nnow\r\nand\r\nmore\r\n");
 
     frmTQ_SetPort dialog(PortSettings(), file);
     const char* names[] = {"cmbPort", "cmbBaud",     "cmbParity", "cmbData",
@@ -191,7 +179,7 @@ void TestLinkDialogs::setPortOkWritesTheSevenTexts()
 
     dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(readFile(file), expected);
+    QCOMPARE(readFileBytes(file), expected);
     QVERIFY(dialog.saved());
     QCOMPARE(dialog.settings().toLines().join("\r\n") + "\r\n", QString::fromLatin1(expected));
 }
@@ -199,7 +187,7 @@ void TestLinkDialogs::setPortOkWritesTheSevenTexts()
 void TestLinkDialogs::setPortOkWithUnwritableFileStillAccepts()
 {
     const QString notAFolder = path("plain-file");
-    writeFile(notAFolder, "x");
+    writeFileBytes(notAFolder, "x");
     frmTQ_SetPort dialog(PortSettings(), notAFolder + "/Comm.CFG");
     QLineEdit* baud = combo(dialog, "cmbBaud")->lineEdit();
     baud->clear();
@@ -209,7 +197,7 @@ void TestLinkDialogs::setPortOkWithUnwritableFileStillAccepts()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.saved());
     QCOMPARE(dialog.settings().baud, QStringLiteral("2400"));
-    QCOMPARE(readFile(notAFolder), QByteArray("x"));
+    QCOMPARE(readFileBytes(notAFolder), QByteArray("x"));
 }
 
 void TestLinkDialogs::setPortCancelKeepsEverything()
@@ -339,7 +327,7 @@ void TestLinkDialogs::setEnvFillsRowsFromFile()
     const QString file = path("CFG/SetEnv.INI");
     if (!content.isNull()) {
         QVERIFY(QDir().mkpath(path("CFG")));
-        writeFile(file, content);
+        writeFileBytes(file, content);
     }
 
     SetEnvUnderTest dialog(file);
@@ -360,7 +348,7 @@ void TestLinkDialogs::setEnvFillsRowsFromFile()
 
 void TestLinkDialogs::setEnvStripes()
 {
-    writeFile(path("SetEnv.INI"), ThreeAndSeven);
+    writeFileBytes(path("SetEnv.INI"), ThreeAndSeven);
     SetEnvUnderTest dialog(path("SetEnv.INI"));
     auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("sprdList"));
     const QColor green(192, 255, 192);
@@ -405,7 +393,7 @@ void TestLinkDialogs::setEnvOkSavesTypedMarks()
     QFETCH(Marks, marks);
     QFETCH(QList<int>, usable);
     const QString file = path("SetEnv.INI");
-    writeFile(file, ThreeAndSeven);
+    writeFileBytes(file, ThreeAndSeven);
 
     SetEnvUnderTest dialog(file);
     dialog.show();
@@ -424,7 +412,7 @@ void TestLinkDialogs::setEnvOkSavesTypedMarks()
     QCOMPARE(dialog.usableList(), usable);
     QVERIFY(dialog.saved());
 
-    const QByteArray written = readFile(file);
+    const QByteArray written = readFileBytes(file);
     QCOMPARE(written.count("\r\n"), 99);
     QCOMPARE(written.count('\n'), 99);
     QVERIFY(written.endsWith("\r\n"));
@@ -453,7 +441,7 @@ void TestLinkDialogs::setEnvOkWithoutUsableMeterWarns()
     QFETCH(QByteArray, content);
     const QString file = path("SetEnv.INI");
     if (!content.isNull())
-        writeFile(file, content);
+        writeFileBytes(file, content);
 
     SetEnvUnderTest dialog(file);
     dialog.show();
@@ -463,7 +451,7 @@ void TestLinkDialogs::setEnvOkWithoutUsableMeterWarns()
     QCOMPARE(dialog.warnings, QStringList{"At least one meter must be usable."});
     QVERIFY(dialog.isVisible());
     QCOMPARE(QFile::exists(file), !content.isNull());
-    QCOMPARE(readFile(file), content);
+    QCOMPARE(readFileBytes(file), content);
     QVERIFY(dialog.usableList().isEmpty());
 
     // Once a station is marked the same OK goes through.
@@ -504,7 +492,7 @@ void TestLinkDialogs::setEnvWarningIsAnOkOnlyBox()
 void TestLinkDialogs::setEnvUnwritableFileStillReturnsList()
 {
     const QString notAFolder = path("plain-file");
-    writeFile(notAFolder, "x");
+    writeFileBytes(notAFolder, "x");
     SetEnvUnderTest dialog(notAFolder + "/SetEnv.INI");
     auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("sprdList"));
     grid->item(40, 0)->setText("O");
@@ -515,19 +503,19 @@ void TestLinkDialogs::setEnvUnwritableFileStillReturnsList()
     QVERIFY(dialog.warnings.isEmpty());
     QVERIFY(!dialog.saved());
     QCOMPARE(dialog.usableList(), (QList<int>{12, 41}));
-    QCOMPARE(readFile(notAFolder), QByteArray("x"));
+    QCOMPARE(readFileBytes(notAFolder), QByteArray("x"));
 }
 
 void TestLinkDialogs::setEnvCancelWritesNothing()
 {
     const QString file = path("SetEnv.INI");
-    writeFile(file, ThreeAndSeven);
+    writeFileBytes(file, ThreeAndSeven);
     SetEnvUnderTest dialog(file);
     dialog.findChild<QTableWidget*>(QStringLiteral("sprdList"))->item(4, 0)->setText("O");
 
     dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(readFile(file), ThreeAndSeven);
+    QCOMPARE(readFileBytes(file), ThreeAndSeven);
     QVERIFY(dialog.usableList().isEmpty());
     QVERIFY(dialog.warnings.isEmpty());
 }

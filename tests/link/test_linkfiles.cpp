@@ -1,4 +1,5 @@
 // Comm.CFG, SetEnv.INI and the pattern table: what the link loads, writes and rescales.
+#include "FileBytes.h"
 #include "PatternTable.h"
 #include "PortSettings.h"
 #include "UsableMeters.h"
@@ -6,23 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-void writeRaw(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readRaw(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestLinkFiles : public QObject
 {
@@ -74,7 +58,7 @@ void TestLinkFiles::portSettings()
     const QString path = m_dir.filePath("Comm.CFG");
     QFile::remove(path);
     if (!content.isEmpty())
-        writeRaw(path, content);
+        writeFileBytes(path, content);
     const PortSettings settings = PortSettings::load(path);
     QCOMPARE(settings.port, port);
     QCOMPARE(settings.lineSettings(), line);
@@ -89,7 +73,7 @@ void TestLinkFiles::portSettingsWriteSevenLines()
     settings.protocol = "SUM";
     const QString path = m_dir.filePath("out/Comm.CFG");
     QVERIFY(settings.save(path));
-    QCOMPARE(readRaw(path), QByteArray("COM12\r\n9600\r\nN\r\n8\r\n1\r\nSUM\r\nOFF\r\n"));
+    QCOMPARE(readFileBytes(path), QByteArray("COM12\r\n9600\r\nN\r\n8\r\n1\r\nSUM\r\nOFF\r\n"));
     QCOMPARE(PortSettings::load(path), settings);
 }
 
@@ -113,7 +97,7 @@ void TestLinkFiles::usableList()
     QFETCH(QList<int>, stations);
     const QString path = m_dir.filePath("CFG/SetEnv.INI");
     UsableMeters::save(path, {}); // makes the folder
-    writeRaw(path, content);
+    writeFileBytes(path, content);
     QCOMPARE(UsableMeters::loadList(path), stations);
 }
 
@@ -127,7 +111,7 @@ void TestLinkFiles::usableEntriesWriteNinetyNineLines()
     entries[4] = {"O", "line\r\nbreak"};
     entries[98] = {"O", "last"};
     QVERIFY(UsableMeters::save(path, entries));
-    const QByteArray written = readRaw(path);
+    const QByteArray written = readFileBytes(path);
     QCOMPARE(written.count("\r\n"), 99);
     QVERIFY(written.startsWith("X\t\r\nX\t\r\nX\t\r\nX\t\r\nO\tline  break\r\n"));
     QVERIFY(written.endsWith("O\tlast\r\n"));
