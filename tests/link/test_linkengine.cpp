@@ -2,31 +2,12 @@
 // polling, chains, writes and their follow-ups, bookings, time-outs and closing.
 #include "FakeSerialPort.h"
 #include "LinkEngine.h"
+#include "ManualTimer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-
-class ManualTimer : public LinkTimer
-{
-public:
-    void start(int ms) override
-    {
-        active = true;
-        interval = ms;
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    void fire()
-    {
-        active = false;
-        if (onTimeout)
-            onTimeout();
-    }
-    bool active = false;
-    int interval = 0;
-};
 
 // A simulated meter as the test sees it: how it answers the next frame.
 struct Meter

@@ -1,0 +1,374 @@
+#include "frmTQ_Main.h"
+
+#include "ActivityLamps.h"
+#include "AppDir.h"
+#include "ColorValue.h"
+#include "CommDataView.h"
+#include "LinkEngine.h"
+#include "MeterSelectFrame.h"
+#include "PanelLock.h"
+#include "ProductPicture.h"
+#include "QtSerialPort.h"
+#include "SingleMeterPanel.h"
+#include "UsableMeters.h"
+#include "frmTQ_About.h"
+#include "frmTQ_PassChk.h"
+#include "frmTQ_PassMdy.h"
+#include "frmTQ_SetEnv.h"
+#include "frmTQ_SetPort.h"
+#include "mdlAutoRunApp.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidget* parent)
+    : QMainWindow(parent), m_port(port ? port : new QtSerialPort(this))
+{
+    setObjectName(QStringLiteral("frmTQ_Main"));
+    setWindowTitle(frmTQ_About::versionText());
+    m_engine = new LinkEngine(m_port, std::move(timers), this);
+    m_lock = new PanelLock(this);
+
+    // Start-up: pattern defaults come with the engine; then port settings and usable meters.
+    m_engine->loadStartSettings();
+
+    for (int i = 1; i <= 5; ++i) {
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
+        label->setText(m_engine->panelText(i));
+        label->setMinimumWidth(i == 4 ? 320 : 90);
+        statusBar()->addWidget(label, i == 4 ? 1 : 0);
+        m_panels << label;
+    }
+
+    m_panel = new SingleMeterPanel(m_engine);
+    m_comm = new CommDataView(m_engine);
+    m_comm->setAutoFillBackground(true); // it covers the panel: nothing may show through
+    m_comm->hide();
+    m_picture = new QLabel;
+    m_picture->setObjectName(QStringLiteral("picProduct"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setPixmap(ProductPicture::make(QSize(460, 300)));
+    auto* centre = new QWidget;
+    auto* stack = new QGridLayout(centre);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_picture, 0, 0);
+    stack->addWidget(m_panel, 0, 0);
+    stack->addWidget(m_comm, 0, 0);
+
+    m_select = new MeterSelectFrame(m_engine);
+    m_lamps = new ActivityLamps(m_engine);
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_select, 1);
+    right->addWidget(m_lamps);
+
+    auto* body = new QWidget;
+    auto* layout = new QGridLayout(body);
+    layout->addWidget(buildLauncher(), 0, 0);
+    layout->addWidget(centre, 0, 1);
+    layout->addLayout(right, 0, 2);
+    layout->setColumnStretch(1, 1);
+    setCentralWidget(body);
+    buildMenus();
+
+    connect(m_engine, &LinkEngine::panelTextChanged, this,
+            [this](int panel, const QString& text) { m_panels[panel - 1]->setText(text); });
+    connect(m_engine, &LinkEngine::onlineChanged, this, &frmTQ_Main::SetOnline);
+    connect(m_engine, &LinkEngine::portOpenChanged, this, &frmTQ_Main::updatePortCaptions);
+    connect(m_lock, &PanelLock::lockChanged, this, &frmTQ_Main::updateLockControls);
+
+    updateLockControls();
+    updatePortCaptions(false);
+    SetOnline(false);
+    resize(1016, 714);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+frmTQ_Main::~frmTQ_Main()
+{
+    m_engine->closeRoutine();
+}
+
+QString frmTQ_Main::statusPanel(int panel) const
+{
+    return panel >= 1 && panel <= m_panels.size() ? m_panels[panel - 1]->text() : QString();
+}
+
+// ---- layout ------------------------------------------------------------------------------
+
+QWidget* frmTQ_Main::buildLauncher()
+{
+    struct Button
+    {
+        int index;
+        const char* caption;
+        void (frmTQ_Main::*handler)();
+        bool blocked;
+    };
+    struct Group
+    {
+        const char* title;
+        QList<Button> buttons;
+    };
+    const QList<Group> groups = {
+        {"Setting",
+         {{0, "Usable Meter", &frmTQ_Main::usableMeter, true},
+          {1, "Save Setting", &frmTQ_Main::notYetAvailable, true},
+          {2, "Port Setting", &frmTQ_Main::portSetting, true},
+          {3, "Port Open", &frmTQ_Main::portOpenClose, true}}},
+        {"Online",
+         {{4, "Multi-Control", &frmTQ_Main::notYetAvailable, true},
+          {11, "Multi-Monitoring", &frmTQ_Main::notYetAvailable, true},
+          {5, "Parameter", &frmTQ_Main::notYetAvailable, true}}},
+        {"Program", {{10, "Pattern", &frmTQ_Main::notYetAvailable, true}}},
+        {"Helper",
+         {{6, "About", &frmTQ_Main::about, false},
+          {7, "Help", &frmTQ_Main::help, true},
+          {8, "TQ Manual", &frmTQ_Main::manual, false},
+          {9, "Graph Viewer", &frmTQ_Main::graphViewer, true}}},
+    };
+
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("picMenu"));
+    auto* layout = new QVBoxLayout(column);
+    m_lockButton = new QPushButton;
+    m_lockButton->setObjectName(QStringLiteral("btnLock"));
+    m_lockButton->setMinimumHeight(36);
+    connect(m_lockButton, &QPushButton::clicked, this, &frmTQ_Main::toggleLock);
+    layout->addWidget(m_lockButton);
+    for (const Group& group : groups) {
+        auto* title = new QLabel(QString::fromLatin1(group.title));
+        title->setStyleSheet(QStringLiteral("font-weight: bold; color: #000080;"));
+        layout->addSpacing(6);
+        layout->addWidget(title);
+        for (const Button& b : group.buttons) {
+            auto* button = new QPushButton(QString::fromLatin1(b.caption));
+            button->setObjectName(QStringLiteral("btnMenu(%1)").arg(b.index));
+            button->setMinimumHeight(30);
+            const auto handler = b.handler;
+            const bool blocked = b.blocked;
+            connect(button, &QPushButton::clicked, this,
+                    [this, handler, blocked] { runEntry(blocked, handler); });
+            layout->addWidget(button);
+            m_launch[b.index] = button;
+        }
+    }
+    layout->addStretch();
+    column->setFixedWidth(150);
+    return column;
+}
+
+QAction* frmTQ_Main::addEntry(QMenu* menu, const QString& name, const QString& text, bool blocked,
+                              void (frmTQ_Main::*handler)(), const QKeySequence& key)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this,
+            [this, blocked, handler] { runEntry(blocked, handler); });
+    m_actions[name] = action;
+    return action;
+}
+
+void frmTQ_Main::buildMenus()
+{
+    QMenu* setting = menuBar()->addMenu(tr("&Setting"));
+    addEntry(setting, "mSetMulti", tr("Usable &Meter"), true, &frmTQ_Main::usableMeter);
+    addEntry(setting, "mSetDSave", tr("&Data Save Setting"), true, &frmTQ_Main::notYetAvailable);
+    setting->addSeparator();
+    addEntry(setting, "mSetLock", tr("&Lock ON"), false, &frmTQ_Main::toggleLock);
+    addEntry(setting, "mSetPassword", tr("&Change Password"), false, &frmTQ_Main::changePassword);
+    setting->addSeparator();
+    addEntry(setting, "mSetPort", tr("Port &Setting"), true, &frmTQ_Main::portSetting);
+    addEntry(setting, "mSetPortOpen", tr("&Port Open"), true, &frmTQ_Main::portOpenClose,
+             Qt::Key_F5);
+    setting->addSeparator();
+    addEntry(setting, "mSetQuit", tr("&Quit"), true, &frmTQ_Main::quit);
+
+    QMenu* online = menuBar()->addMenu(tr("&Online"));
+    addEntry(online, "mOnlineMulti", tr("&Multi-Control"), true, &frmTQ_Main::notYetAvailable,
+             Qt::Key_F6);
+    addEntry(online, "mOnlineTMon", tr("&Multi-Monitoring"), true, &frmTQ_Main::notYetAvailable,
+             Qt::Key_F7);
+    online->addSeparator();
+    addEntry(online, "mOnlineParameter", tr("&Parameter"), true, &frmTQ_Main::notYetAvailable,
+             Qt::Key_F8);
+
+    QMenu* program = menuBar()->addMenu(tr("&Program"));
+    addEntry(program, "mProgramPattern", tr("&Pattern"), true, &frmTQ_Main::notYetAvailable,
+             Qt::Key_F4);
+
+    QMenu* helper = menuBar()->addMenu(tr("&Helper"));
+    addEntry(helper, "mHelpAbout", tr("&About"), false, &frmTQ_Main::about);
+    addEntry(helper, "mHelpHelp", tr("&Help"), true, &frmTQ_Main::help, Qt::Key_F1);
+    helper->addSeparator();
+    addEntry(helper, "mHelpWK_M", tr("TQ Manual"), false, &frmTQ_Main::manual, Qt::Key_F2);
+    helper->addSeparator();
+    addEntry(helper, "mHelpGView", tr("&Graph Viewer"), true, &frmTQ_Main::graphViewer, Qt::Key_F9);
+    helper->addSeparator();
+    addEntry(helper, "mHelpCommDataView", tr("Comm. &Data View"), false, &frmTQ_Main::commDataView,
+             Qt::Key_F12);
+}
+
+// ---- states ------------------------------------------------------------------------------
+
+void frmTQ_Main::SetOnline(bool online)
+{
+    for (const char* name : {"mOnlineMulti", "mOnlineTMon", "mOnlineParameter"})
+        m_actions[QString::fromLatin1(name)]->setEnabled(online);
+    for (int i : {4, 11, 5})
+        m_launch[i]->setEnabled(online);
+    for (const char* name : {"mSetMulti", "mSetPort"})
+        m_actions[QString::fromLatin1(name)]->setEnabled(!online);
+    for (int i : {0, 2})
+        m_launch[i]->setEnabled(!online);
+    m_panel->setVisible(online);
+    m_picture->setVisible(!online);
+    m_panel->setRunning(online);
+    if (online)
+        m_select->rebuild();
+}
+
+void frmTQ_Main::updateLockControls()
+{
+    const bool locked = m_lock->isLocked();
+    m_actions["mSetLock"]->setText(PanelLock::menuText(locked));
+    m_lockButton->setText(PanelLock::buttonText(locked));
+    m_lockButton->setStyleSheet(
+        QStringLiteral("background-color: %1;")
+            .arg(ColorValue::toColor(PanelLock::buttonColor(locked)).name()));
+}
+
+void frmTQ_Main::updatePortCaptions(bool open)
+{
+    m_actions["mSetPortOpen"]->setText(open ? tr("&Port Close") : tr("&Port Open"));
+    m_launch[3]->setText(open ? tr("Port Close") : tr("Port Open"));
+}
+
+// ---- dispatch ----------------------------------------------------------------------------
+
+void frmTQ_Main::runEntry(bool blocked, void (frmTQ_Main::*handler)())
+{
+    // The lock is checked inside each entry, so menu, key and button are refused alike.
+    if (blocked && m_lock->isLocked())
+        return;
+    (this->*handler)();
+}
+
+int frmTQ_Main::runDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+bool frmTQ_Main::askExit()
+{
+    return QMessageBox::question(this, tr("Confirm"), tr("Exit ?"),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void frmTQ_Main::showError(const QString& text)
+{
+    QMessageBox::critical(this, windowTitle(), text);
+}
+
+void frmTQ_Main::closeEvent(QCloseEvent* event)
+{
+    if (m_lock->isLocked() || !askExit()) {
+        event->ignore();
+        return;
+    }
+    m_engine->closeRoutine();
+    event->accept();
+}
+
+void frmTQ_Main::usableMeter()
+{
+    frmTQ_SetEnv dialog(this);
+    if (runDialog(&dialog) != QDialog::Accepted)
+        return;
+    m_engine->setUsableList(dialog.usableList());
+    m_select->rebuild();
+    m_comm->rebuildCounters();
+}
+
+void frmTQ_Main::portSetting()
+{
+    frmTQ_SetPort dialog(m_engine->portSettings(), this);
+    if (runDialog(&dialog) == QDialog::Accepted)
+        m_engine->setPortSettings(dialog.settings());
+}
+
+void frmTQ_Main::portOpenClose()
+{
+    if (m_engine->isPortOpen()) {
+        m_engine->closePort();
+        return;
+    }
+    QString error;
+    if (!m_engine->openPort(&error))
+        showError(error);
+    m_select->rebuild();
+}
+
+void frmTQ_Main::toggleLock()
+{
+    if (!m_lock->isLocked()) {
+        m_lock->lock();
+        return;
+    }
+    frmTQ_PassChk dialog(PasswordStore(), this);
+    if (runDialog(&dialog) == QDialog::Accepted)
+        m_lock->unlock();
+}
+
+void frmTQ_Main::changePassword()
+{
+    frmTQ_PassMdy dialog(PasswordStore(), this);
+    runDialog(&dialog);
+}
+
+void frmTQ_Main::quit()
+{
+    close();
+}
+
+void frmTQ_Main::about()
+{
+    frmTQ_About dialog(this);
+    runDialog(&dialog);
+}
+
+void frmTQ_Main::help()
+{
+    mdlAutoRunApp::open(AppDir::filePath(QStringLiteral("Help/TQ RM.html")), this);
+}
+
+void frmTQ_Main::manual()
+{
+    mdlAutoRunApp::open(AppDir::filePath(QStringLiteral("TQ_ENG.pdf")), this);
+}
+
+void frmTQ_Main::graphViewer()
+{
+    mdlAutoRunApp::open(AppDir::filePath(QStringLiteral("TQ_GView")), this);
+}
+
+void frmTQ_Main::commDataView()
+{
+    m_comm->setVisible(!m_comm->isVisible());
+    if (m_comm->isVisible())
+        m_comm->raise();
+}
+
+void frmTQ_Main::notYetAvailable()
+{
+    // Windows built later (data-save settings, multi windows, parameters, pattern) hook in here.
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "LinkTimer.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+class ActivityLamps;
+class CommDataView;
+class LinkEngine;
+class MeterSelectFrame;
+class PanelLock;
+class QAction;
+class QDialog;
+class QLabel;
+class QPushButton;
+class SerialPortInterface;
+class SingleMeterPanel;
+
+/// The main window of TQ: owns the serial link and the shared tables, launches every other
+/// window through its menus and launcher buttons, and shows the selected meter while online.
+class frmTQ_Main : public QMainWindow
+{
+    Q_OBJECT
+public:
+    /// Without a port the window makes its own serial port; tests pass a fake one and timers.
+    explicit frmTQ_Main(SerialPortInterface* port = nullptr, LinkTimerFactory timers = {},
+                        QWidget* parent = nullptr);
+    ~frmTQ_Main() override;
+
+    LinkEngine* engine() const { return m_engine; }
+    PanelLock* lock() const { return m_lock; }
+    /// Status bar panels 1..5.
+    QString statusPanel(int panel) const;
+    void SetOnline(bool online);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    /// Runs a modal dialog; tests override it so nothing blocks.
+    virtual int runDialog(QDialog* dialog);
+    /// The "Exit ?" question; true for Yes.
+    virtual bool askExit();
+    /// A message box with an OK button.
+    virtual void showError(const QString& text);
+
+private:
+    void buildMenus();
+    QWidget* buildLauncher();
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& text, bool blocked,
+                      void (frmTQ_Main::*handler)(), const QKeySequence& key = {});
+    void runEntry(bool blocked, void (frmTQ_Main::*handler)());
+    void updateLockControls();
+    void updatePortCaptions(bool open);
+
+    void usableMeter();
+    void portSetting();
+    void portOpenClose();
+    void toggleLock();
+    void changePassword();
+    void quit();
+    void about();
+    void help();
+    void manual();
+    void graphViewer();
+    void commDataView();
+    void notYetAvailable();
+
+    SerialPortInterface* m_port;
+    LinkEngine* m_engine;
+    PanelLock* m_lock;
+    SingleMeterPanel* m_panel = nullptr;
+    CommDataView* m_comm = nullptr;
+    ActivityLamps* m_lamps = nullptr;
+    MeterSelectFrame* m_select = nullptr;
+    QLabel* m_picture = nullptr;
+    QPushButton* m_lockButton = nullptr;
+    QMap<int, QPushButton*> m_launch; // btnMenu(i)
+    QMap<QString, QAction*> m_actions;
+    QList<QLabel*> m_panels;
+};

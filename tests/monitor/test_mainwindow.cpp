@@ -1,0 +1,271 @@
+// The main window's shell: which entries the panel lock blocks, online and offline enabling,
+// the exit question, the port captions and the shell launcher.
+#include "AppDir.h"
+#include "FakeSerialPort.h"
+#include "LinkEngine.h"
+#include "PanelLock.h"
+#include "frmTQ_Main.h"
+#include "mdlAutoRunApp.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The window with its modal parts replaced by recorders.
+class RecordingMain : public frmTQ_Main
+{
+public:
+    using frmTQ_Main::frmTQ_Main;
+    QStringList dialogs;
+    int exitQuestions = 0;
+    bool exitAnswer = false;
+    QStringList errors;
+
+protected:
+    int runDialog(QDialog* dialog) override
+    {
+        dialogs << QString::fromLatin1(dialog->metaObject()->className());
+        return QDialog::Rejected;
+    }
+    bool askExit() override
+    {
+        ++exitQuestions;
+        return exitAnswer;
+    }
+    void showError(const QString& text) override { errors << text; }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void lockBlocksEntries_data();
+    void lockBlocksEntries();
+    void lockedCloseBoxDoesNothing();
+    void exitQuestion_data();
+    void exitQuestion();
+    void onlineAndOfflineEnabling();
+    void portCaptionsFollowThePort();
+    void launcherButtonsRunTheirEntries();
+    void missingDocumentOffersOpenWith();
+
+private:
+    QAction* action(const QString& name) { return m_window->findChild<QAction*>(name); }
+    // What an entry did: dialogs opened, desktop calls, port opens, exit questions, view shown.
+    QString effect();
+
+    QTemporaryDir m_dir;
+    FakeSerialPort* m_port = nullptr;
+    RecordingMain* m_window = nullptr;
+    QStringList m_desktop;
+    mdlAutoRunApp::Desktop m_savedDesktop;
+};
+
+void TestMainWindow::initTestCase()
+{
+    AppDir::init({"TQ", "--appdir", m_dir.path()});
+    m_savedDesktop = mdlAutoRunApp::desktop();
+}
+
+void TestMainWindow::init()
+{
+    m_desktop.clear();
+    mdlAutoRunApp::desktop().openDocument = [this](const QString& d) {
+        m_desktop << "open " + QFileInfo(d).fileName();
+        return true;
+    };
+    mdlAutoRunApp::desktop().startProgram = [this](const QString& p, const QStringList& a) {
+        m_desktop << "start " + QFileInfo(p).fileName() + " " + a.join(' ');
+        return true;
+    };
+    mdlAutoRunApp::desktop().chooseProgram = [this](QWidget*, const QString& d) {
+        m_desktop << "choose " + QFileInfo(d).fileName();
+        return QStringLiteral("/usr/bin/viewer");
+    };
+    m_port = new FakeSerialPort;
+    m_window = new RecordingMain(m_port);
+    m_port->setParent(m_window);
+    m_window->show();
+}
+
+void TestMainWindow::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    mdlAutoRunApp::desktop() = m_savedDesktop;
+}
+
+QString TestMainWindow::effect()
+{
+    QStringList seen = m_window->dialogs + m_desktop;
+    if (m_port->calls.contains("open"))
+        seen << "port open";
+    if (m_window->exitQuestions)
+        seen << "exit question";
+    if (auto* view = m_window->findChild<QWidget*>("picComm"); view && view->isVisible())
+        seen << "comm view";
+    return seen.join(", ");
+}
+
+void TestMainWindow::lockBlocksEntries_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("unlockedEffect");
+    QTest::addColumn<bool>("blocked");
+    QTest::newRow("Usable Meter") << "mSetMulti"
+                                  << "frmTQ_SetEnv" << true;
+    QTest::newRow("Port Setting") << "mSetPort"
+                                  << "frmTQ_SetPort" << true;
+    QTest::newRow("Port Open F5") << "mSetPortOpen"
+                                  << "port open" << true;
+    QTest::newRow("Quit") << "mSetQuit"
+                          << "exit question" << true;
+    QTest::newRow("Help F1") << "mHelpHelp"
+                             << "open TQ RM.html" << true;
+    QTest::newRow("Graph Viewer F9") << "mHelpGView"
+                                     << "open TQ_GView" << true;
+    QTest::newRow("About") << "mHelpAbout"
+                           << "frmTQ_About" << false;
+    QTest::newRow("Manual F2") << "mHelpWK_M"
+                               << "open TQ_ENG.pdf" << false;
+    QTest::newRow("Comm Data View F12") << "mHelpCommDataView"
+                                        << "comm view" << false;
+    QTest::newRow("Change Password") << "mSetPassword"
+                                     << "frmTQ_PassMdy" << false;
+}
+
+void TestMainWindow::lockBlocksEntries()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, unlockedEffect);
+    QFETCH(bool, blocked);
+    QVERIFY(action(entry));
+    m_window->lock()->lock();
+    action(entry)->trigger();
+    QCOMPARE(effect(), blocked ? QString() : unlockedEffect);
+
+    cleanup();
+    init();
+    action(entry)->trigger();
+    QCOMPARE(effect(), unlockedEffect);
+}
+
+void TestMainWindow::lockedCloseBoxDoesNothing()
+{
+    QPushButton* lockButton = m_window->findChild<QPushButton*>("btnLock");
+    QCOMPARE(lockButton->text(), QString("Lock ON"));
+    lockButton->click();
+    QVERIFY(m_window->lock()->isLocked());
+    QCOMPARE(lockButton->text(), QString("Lock OFF"));
+    QCOMPARE(action("mSetLock")->text(), QString("&Lock OFF"));
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_window->exitQuestions, 0);
+    QVERIFY(m_window->isVisible());
+    // Unlocking goes through the password dialog, which the recorder cancels.
+    lockButton->click();
+    QCOMPARE(m_window->dialogs, QStringList{"frmTQ_PassChk"});
+    QVERIFY(m_window->lock()->isLocked());
+}
+
+void TestMainWindow::exitQuestion_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("No keeps running") << false;
+    QTest::newRow("Yes closes the port") << true;
+}
+
+void TestMainWindow::exitQuestion()
+{
+    QFETCH(bool, answer);
+    QString error;
+    QVERIFY(m_window->engine()->openPort(&error));
+    m_window->exitAnswer = answer;
+    QCOMPARE(m_window->close(), answer);
+    QCOMPARE(m_window->exitQuestions, 1);
+    QCOMPARE(m_port->isOpen(), !answer);
+}
+
+void TestMainWindow::onlineAndOfflineEnabling()
+{
+    auto* panel = m_window->findChild<QWidget*>("picSingle");
+    auto launch = [this](int i) {
+        return m_window->findChild<QPushButton*>(QStringLiteral("btnMenu(%1)").arg(i));
+    };
+    QVERIFY(!action("mOnlineMulti")->isEnabled());
+    QVERIFY(!launch(4)->isEnabled());
+    QVERIFY(action("mSetMulti")->isEnabled());
+    QVERIFY(launch(2)->isEnabled());
+    QVERIFY(!panel->isVisible());
+
+    m_window->SetOnline(true);
+    for (const char* name : {"mOnlineMulti", "mOnlineTMon", "mOnlineParameter"})
+        QVERIFY2(action(name)->isEnabled(), name);
+    for (int i : {4, 11, 5})
+        QVERIFY(launch(i)->isEnabled());
+    QVERIFY(!action("mSetMulti")->isEnabled());
+    QVERIFY(!action("mSetPort")->isEnabled());
+    QVERIFY(!launch(0)->isEnabled());
+    QVERIFY(!launch(2)->isEnabled());
+    QVERIFY(panel->isVisible());
+
+    m_window->SetOnline(false);
+    QVERIFY(!action("mOnlineParameter")->isEnabled());
+    QVERIFY(action("mSetPort")->isEnabled());
+    QVERIFY(!panel->isVisible());
+}
+
+void TestMainWindow::portCaptionsFollowThePort()
+{
+    QCOMPARE(m_window->statusPanel(3), QString("CLOSE"));
+    QCOMPARE(m_window->statusPanel(1), QString("COM1"));
+    QCOMPARE(m_window->statusPanel(2), QString("9600,N,8,1"));
+    QCOMPARE(m_window->statusPanel(5), QString("STD"));
+    action("mSetPortOpen")->trigger();
+    QCOMPARE(m_window->statusPanel(3), QString("OPEN"));
+    QCOMPARE(m_window->statusPanel(4), QString("Connection checking ..."));
+    QCOMPARE(action("mSetPortOpen")->text(), QString("&Port Close"));
+    QCOMPARE(m_window->findChild<QPushButton*>("btnMenu(3)")->text(), QString("Port Close"));
+    action("mSetPortOpen")->trigger(); // no meter selected yet: closes at once
+    QCOMPARE(m_window->statusPanel(3), QString("CLOSE"));
+    QCOMPARE(action("mSetPortOpen")->text(), QString("&Port Open"));
+
+    m_port->nextOpenResult = {SerialPortInterface::OpenError::InvalidPort, "No such device"};
+    action("mSetPortOpen")->trigger();
+    QCOMPARE(m_window->errors, QStringList{"No such device"});
+    QCOMPARE(action("mSetPortOpen")->text(), QString("&Port Open"));
+}
+
+void TestMainWindow::launcherButtonsRunTheirEntries()
+{
+    m_window->findChild<QPushButton*>("btnMenu(2)")->click();
+    m_window->findChild<QPushButton*>("btnMenu(6)")->click();
+    m_window->findChild<QPushButton*>("btnMenu(8)")->click();
+    QCOMPARE(m_window->dialogs, (QStringList{"frmTQ_SetPort", "frmTQ_About"}));
+    QCOMPARE(m_desktop, QStringList{"open TQ_ENG.pdf"});
+    m_window->lock()->lock();
+    m_window->findChild<QPushButton*>("btnMenu(0)")->click();
+    QCOMPARE(m_window->dialogs.size(), 2);
+}
+
+void TestMainWindow::missingDocumentOffersOpenWith()
+{
+    mdlAutoRunApp::desktop().openDocument = [this](const QString& d) {
+        m_desktop << "open " + QFileInfo(d).fileName();
+        return false;
+    };
+    action("mHelpWK_M")->trigger();
+    QCOMPARE(m_desktop, (QStringList{"open TQ_ENG.pdf", "choose TQ_ENG.pdf",
+                                     "start viewer " + m_dir.path() + "/TQ_ENG.pdf"}));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
