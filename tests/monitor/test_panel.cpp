@@ -3,6 +3,7 @@
 // link's mailbox. The pure display and entry rules are checked on their own first.
 #include "FakeSerialPort.h"
 #include "LinkEngine.h"
+#include "ManualTimer.h"
 #include "PanelLamp.h"
 #include "PanelView.h"
 #include "SingleMeterPanel.h"
@@ -16,21 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-class ManualTimer : public LinkTimer
-{
-public:
-    void start(int) override { active = true; }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    void fire()
-    {
-        active = false;
-        if (onTimeout)
-            onTimeout();
-    }
-    bool active = false;
-};
 
 using F = MonitoringRecord;
 
@@ -50,13 +36,7 @@ F::Field fieldNamed(const QString& name)
 struct Bench
 {
     Bench()
-        : engine(&port,
-                 [this](const QString& name) {
-                     auto timer = std::make_unique<ManualTimer>();
-                     timers[name] = timer.get();
-                     return timer;
-                 }),
-          panel(&engine)
+        : engine(&port, manualTimerFactory(timers)), panel(&engine)
     {
         PortSettings settings;
         settings.port = QStringLiteral("/dev/fake");
