@@ -293,6 +293,7 @@ void LinkEngine::step()
         return;
     case RequestKinds::Frame::Read:
         m_state.addressList = addresses;
+        m_sentAddresses = addresses;
         m_sender.sendRead(station, addresses);
         return;
     case RequestKinds::Frame::Write:
@@ -432,7 +433,7 @@ bool LinkEngine::handleGoodReply(const QByteArray& reply)
     const int kind = m_state.currentKind;
     QList<QString> values;
     if (RequestKinds::frameOf(kind) == RequestKinds::Frame::Read &&
-        !readValues(reply, int(m_state.addressList.size()), &values))
+        !readValues(reply, int(m_sentAddresses.size()), &values))
         return false;
 
     if (kind == 1) {
@@ -463,7 +464,7 @@ bool LinkEngine::handleGoodReply(const QByteArray& reply)
         if (m_state.waitingWindow) {
             emit parameterProgress(RequestKinds::parameterProgress(kind));
             for (int i = 0; i < values.size(); ++i)
-                m_tables.image.store(m_state.addressList[i], values[i]);
+                m_tables.image.store(m_sentAddresses[i], values[i]);
             if (kind == 25)
                 emit parameterMessage(QStringLiteral("Receive Complete."));
         }

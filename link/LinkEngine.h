@@ -181,6 +181,9 @@ private:
     PatternTable m_pattern;
     FrameLog m_log;
     PortSettings m_settings;
+    // The registers of the read on the line: a window may refill the shared address list for
+    // its next write before this reply arrives.
+    QList<int> m_sentAddresses;
     QStringList m_panels = QStringList(5);
     std::function<bool()> m_atRunning;
     bool m_online = false;

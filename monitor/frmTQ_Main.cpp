@@ -10,6 +10,7 @@
 #include "ProductPicture.h"
 #include "QtSerialPort.h"
 #include "SingleMeterPanel.h"
+#include "TrendGraph.h"
 #include "UsableMeters.h"
 #include "frmTQ_About.h"
 #include "frmTQ_PassChk.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidget* parent)
@@ -49,6 +51,12 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
     }
 
     m_panel = new SingleMeterPanel(m_engine);
+    m_trend = new TrendGraph(m_engine, m_panel);
+    m_single = new QWidget;
+    auto* single = new QVBoxLayout(m_single);
+    single->setContentsMargins(0, 0, 0, 0);
+    single->addWidget(m_panel);
+    single->addWidget(m_trend, 1);
     m_comm = new CommDataView(m_engine);
     m_comm->setAutoFillBackground(true); // it covers the panel: nothing may show through
     m_comm->hide();
@@ -60,7 +68,7 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
     auto* stack = new QGridLayout(centre);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(m_picture, 0, 0);
-    stack->addWidget(m_panel, 0, 0);
+    stack->addWidget(m_single, 0, 0);
     stack->addWidget(m_comm, 0, 0);
 
     m_select = new MeterSelectFrame(m_engine);
@@ -83,6 +91,20 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
     connect(m_engine, &LinkEngine::onlineChanged, this, &frmTQ_Main::SetOnline);
     connect(m_engine, &LinkEngine::portOpenChanged, this, &frmTQ_Main::updatePortCaptions);
     connect(m_lock, &PanelLock::lockChanged, this, &frmTQ_Main::updateLockControls);
+    connect(m_engine, &LinkEngine::timeMarksReset, m_trend, &TrendGraph::resetSampleTime);
+    connect(m_engine, &LinkEngine::selectedMeterChanged, m_trend, [this] {
+        m_trend->resetCount();
+        m_trend->ClearChart();
+    });
+    connect(m_panel, &SingleMeterPanel::programModeChanged, m_trend, &TrendGraph::setProgramMode);
+    connect(m_panel, &SingleMeterPanel::programRunning, m_trend, &TrendGraph::setRunning);
+
+    // The graph step idles while the graph is stopped, so the timer simply runs throughout.
+    m_displayGraph = new QTimer(this);
+    m_displayGraph->setObjectName(QStringLiteral("tmrDispGraph"));
+    m_displayGraph->setInterval(DisplayGraphMs);
+    connect(m_displayGraph, &QTimer::timeout, this, &frmTQ_Main::displayGraphTick);
+    m_displayGraph->start();
 
     updateLockControls();
     updatePortCaptions(false);
@@ -230,7 +252,13 @@ void frmTQ_Main::SetOnline(bool online)
         m_actions[QString::fromLatin1(name)]->setEnabled(!online);
     for (int i : {0, 2})
         m_launch[i]->setEnabled(!online);
-    m_panel->setVisible(online);
+    if (online) {
+        // A fresh line starts with a stopped, empty graph.
+        m_trend->setRunning(false);
+        m_trend->resetCount();
+        m_trend->ClearChart();
+    }
+    m_single->setVisible(online);
     m_picture->setVisible(!online);
     m_panel->setRunning(online);
     if (online)
@@ -251,6 +279,12 @@ void frmTQ_Main::updatePortCaptions(bool open)
 {
     m_actions["mSetPortOpen"]->setText(open ? tr("&Port Close") : tr("&Port Open"));
     m_launch[3]->setText(open ? tr("Port Close") : tr("Port Open"));
+}
+
+void frmTQ_Main::displayGraphTick()
+{
+    m_trend->GraphSample();
+    // The recorder's step follows the graph step here, in the same tick.
 }
 
 // ---- dispatch ----------------------------------------------------------------------------

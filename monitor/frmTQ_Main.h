@@ -14,8 +14,10 @@ class QAction;
 class QDialog;
 class QLabel;
 class QPushButton;
+class QTimer;
 class SerialPortInterface;
 class SingleMeterPanel;
+class TrendGraph;
 
 /// The main window of TQ: owns the serial link and the shared tables, launches every other
 /// window through its menus and launcher buttons, and shows the selected meter while online.
@@ -23,6 +25,8 @@ class frmTQ_Main : public QMainWindow
 {
     Q_OBJECT
 public:
+    static constexpr int DisplayGraphMs = 500;
+
     /// Without a port the window makes its own serial port; tests pass a fake one and timers.
     explicit frmTQ_Main(SerialPortInterface* port = nullptr, LinkTimerFactory timers = {},
                         QWidget* parent = nullptr);
@@ -64,11 +68,15 @@ private:
     void graphViewer();
     void commDataView();
     void notYetAvailable();
+    void displayGraphTick();
 
     SerialPortInterface* m_port;
     LinkEngine* m_engine;
     PanelLock* m_lock;
     SingleMeterPanel* m_panel = nullptr;
+    TrendGraph* m_trend = nullptr;
+    QWidget* m_single = nullptr; ///< the panel with the trend under it
+    QTimer* m_displayGraph = nullptr;
     CommDataView* m_comm = nullptr;
     ActivityLamps* m_lamps = nullptr;
     MeterSelectFrame* m_select = nullptr;

@@ -191,6 +191,7 @@ private slots:
     void pollingMovesOnAfterThirdTimeout();
     void goodReplyResetsTimeoutsDuringChain();
     void writeDuringChainEndsIt();
+    void writeRequestedDuringAReadKeepsTheRead();
     void oneShotIndexMovesCursorForGood();
     void chainStoresOnlyWhileAWindowWaits_data();
     void chainStoresOnlyWhileAWindowWaits();
@@ -365,6 +366,22 @@ void TestLinkEngine::writeDuringChainEndsIt()
     QCOMPARE(write.addresses, QList<int>{100});
     QCOMPARE(write.values, QList<int>{1});
     QCOMPARE(line.cycle().brief(), QString("DRR1/18"));
+}
+
+void TestLinkEngine::writeRequestedDuringAReadKeepsTheRead()
+{
+    Line line({1});
+    line.meters[1].registers = {{1, 250}, {101, 0}};
+    QVERIFY(line.open());
+    line.cycles(1);
+    const Sent poll = line.step();
+    line.engine.requestWrite(100, {101}, {1}); // the operator clicks RUN meanwhile
+    line.answer(poll);
+    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("250"));
+    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::PROG), QString("0"));
+    const Sent write = line.cycle();
+    QCOMPARE(write.addresses, QList<int>{101});
+    QCOMPARE(write.values, QList<int>{1});
 }
 
 void TestLinkEngine::oneShotIndexMovesCursorForGood()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+/// The per-point texts under a chart's X axis, packed into one character pool: a trend keeps a
+/// label for every sample, and one string object per point would cost several times the text.
+class ChartLabels
+{
+public:
+    /// Points beyond this get no label; a larger index is ignored, not allocated.
+    static constexpr int MaxPoints = 20'000'000;
+
+    void set(int point, const QString& text);
+    /// Whether the point has a label (an empty text set on purpose counts).
+    bool has(int point) const;
+    QString text(int point) const;
+    /// Drops the labels of points from `count` on.
+    void truncate(int count);
+    void clear();
+    int size() const { return static_cast<int>(m_start.size()); }
+
+private:
+    void compact();
+
+    static constexpr quint32 Unset = 0xFFFFFFFFu;
+    QString m_pool;
+    std::vector<quint32> m_start;
+    std::vector<quint32> m_length;
+    qsizetype m_live = 0; ///< characters of the pool still referenced
+};

@@ -1,0 +1,475 @@
+#include "ChartWidget.h"
+
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTime>
+#include <QtTest>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr double Hidden = 1e308;
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+/// A chart at a fixed size, shown offscreen so its layout and pixels are real.
+struct ShownChart
+{
+    ChartWidget chart;
+    ShownChart()
+    {
+        chart.resize(640, 420);
+        chart.show();
+    }
+    QImage render()
+    {
+        chart.plot()->replot();
+        return chart.plot()->toPixmap().toImage();
+    }
+};
+
+bool sameValue(double actual, double expected)
+{
+    return std::isnan(expected) ? std::isnan(actual) : actual == expected;
+}
+
+/// Whether any pixel within `radius` of (x, y) has colour close to `wanted`.
+bool colourNear(const QImage& image, QPointF at, QColor wanted, int radius = 3)
+{
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p(qRound(at.x()) + dx, qRound(at.y()) + dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor c = image.pixelColor(p);
+            if (std::abs(c.red() - wanted.red()) < 60 &&
+                std::abs(c.green() - wanted.green()) < 60 &&
+                std::abs(c.blue() - wanted.blue()) < 60)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString timeLabel(int second)
+{
+    return QTime(8, 0).addSecs(second).toString("HH:mm:ss");
+}
+
+} // namespace
+
+class TestChartWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hiddenPointLeavesGap_data();
+    void hiddenPointLeavesGap();
+    void denseSeriesKeepsPeaksAndLongGaps();
+    void appendLikeTrend_data();
+    void appendLikeTrend();
+    void setDataDrawsThreeSeriesWithLabels();
+    void pixelToValueRoundTrip_data();
+    void pixelToValueRoundTrip();
+    void constantLinesDrawnWhereAsked();
+    void y1DecimalsFixTickLabels_data();
+    void y1DecimalsFixTickLabels();
+    void autoScaleIgnoresHiddenPoints();
+    void nonsenseArgumentsAreIgnored();
+};
+
+void TestChartWidget::hiddenPointLeavesGap_data()
+{
+    QTest::addColumn<double>("middle");
+    QTest::addColumn<bool>("gap");
+    QTest::newRow("hidden marker") << Hidden << true;
+    QTest::newRow("anything from 1e300") << 1e301 << true;
+    QTest::newRow("NaN") << NaN << true;
+    QTest::newRow("ordinary value") << 2.0 << false;
+}
+
+void TestChartWidget::hiddenPointLeavesGap()
+{
+    QFETCH(double, middle);
+    QFETCH(bool, gap);
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartSetSeriesColor(0, 255); // pure red
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, 3);
+    chart.ChartSetValue(0, 0, 1);
+    chart.ChartSetValue(0, 1, middle);
+    chart.ChartSetValue(0, 2, 3);
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    chart.ChartSetAxisMin(ChartWidget::Axis::Y1, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::Y1, 4);
+    chart.ChartSetAxisMin(ChartWidget::Axis::X, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::X, 2);
+
+    QCPGraph* graph = chart.plot()->graph(0);
+    QCOMPARE(graph->dataCount(), 3);
+    QCOMPARE(std::isnan(graph->data()->at(1)->value), gap);
+
+    // Midway between the neighbours (0,1) and (2,3) a joined line would pass through (1,2).
+    const QImage image = shown.render();
+    const QPointF midway(chart.plot()->xAxis->coordToPixel(1),
+                         chart.plot()->yAxis->coordToPixel(2));
+    QCOMPARE(colourNear(image, midway, Qt::red), !gap);
+}
+
+void TestChartWidget::denseSeriesKeepsPeaksAndLongGaps()
+{
+    // Far more points than pixels: the drawing is reduced, and a one-point peak must survive it,
+    // as must a hidden stretch wider than a pixel, while a lone hidden point may merge.
+    constexpr int Count = 300'000;
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartSet3D(true);
+    chart.ChartSetSeriesColor(0, 255);
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, Count);
+    for (int p = 0; p < Count; ++p)
+        chart.ChartSetValue(0, p, p >= 210'000 && p < 240'000 ? Hidden : 1);
+    chart.ChartSetValue(0, 150'001, 9);
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    chart.ChartSetAxisMin(ChartWidget::Axis::Y1, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::Y1, 10);
+
+    const QImage image = shown.render();
+    QCPAxis* x = chart.plot()->xAxis;
+    QCPAxis* y = chart.plot()->yAxis;
+    QVERIFY(colourNear(image, QPointF(x->coordToPixel(150'001), y->coordToPixel(8.5)), Qt::red));
+    QVERIFY(colourNear(image, QPointF(x->coordToPixel(180'000), y->coordToPixel(1)), Qt::red));
+    QVERIFY(!colourNear(image, QPointF(x->coordToPixel(225'000), y->coordToPixel(1)), Qt::red));
+}
+
+void TestChartWidget::appendLikeTrend_data()
+{
+    QTest::addColumn<int>("rewriteEvery");
+    QTest::newRow("new points only") << 0;
+    QTest::newRow("old points rewritten now and then") << 97;
+}
+
+void TestChartWidget::appendLikeTrend()
+{
+    QFETCH(int, rewriteEvery);
+    using Kind = ChartWidget::ValueKind;
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+
+    // The trend's empty frame: ten hidden points, every X at 0.
+    for (Kind kind : {Kind::X, Kind::Y})
+        chart.ChartOpenValues(kind, 3, 10);
+    for (int s = 0; s < 3; ++s) {
+        for (int p = 0; p < 10; ++p) {
+            chart.ChartSetValue(s, p, Hidden);
+            chart.ChartSetXValue(s, p, 0);
+        }
+    }
+    chart.ChartCloseValues(Kind::Y);
+    chart.ChartCloseValues(Kind::X);
+    chart.ChartSetSeriesAxis(2, ChartWidget::Axis::Y2);
+
+    QVector<double> expected[3];
+    QStringList labels;
+    auto writePoint = [&](int point, int sample) {
+        const double values[3] = {double(sample % 50), sample % 37 == 0 ? Hidden : sample * 0.25,
+                                  (sample * 7) % 100 / 2.0};
+        for (int s = 0; s < 3; ++s) {
+            chart.ChartSetValue(s, point, values[s]);
+            chart.ChartSetXValue(s, point, point);
+            if (expected[s].size() <= point)
+                expected[s].resize(point + 1);
+            expected[s][point] = values[s] == Hidden ? NaN : values[s];
+        }
+        if (labels.size() <= point)
+            labels.resize(point + 1);
+        labels[point] = timeLabel(sample);
+        chart.ChartSetPointLabel(point, labels[point]);
+    };
+
+    for (int n = 1; n <= 1000; ++n) {
+        chart.ChartSetAxisMax(ChartWidget::Axis::X, n);
+        for (Kind kind : {Kind::X, Kind::Y})
+            chart.ChartOpenValues(kind, 3, n + 1);
+        if (n == 1)
+            writePoint(0, 0);
+        writePoint(n, n);
+        if (rewriteEvery > 0 && n % rewriteEvery == 0) {
+            chart.ChartSetValue(1, n / 2, -5);
+            expected[1][n / 2] = -5;
+        }
+        chart.ChartCloseValues(Kind::Y);
+        chart.ChartCloseValues(Kind::X);
+    }
+
+    for (int s = 0; s < 3; ++s) {
+        QSharedPointer<QCPGraphDataContainer> data = chart.plot()->graph(s)->data();
+        QCOMPARE(data->size(), 1001);
+        for (int p = 0; p <= 1000; ++p) {
+            QCOMPARE(data->at(p)->key, double(p));
+            if (!sameValue(data->at(p)->value, expected[s][p]))
+                QFAIL(qPrintable(QString("series %1 point %2: %3 instead of %4")
+                                     .arg(s)
+                                     .arg(p)
+                                     .arg(data->at(p)->value)
+                                     .arg(expected[s][p])));
+        }
+    }
+
+    // Whole view and a narrow one: few ticks, each on a point, labelled with that point's label.
+    for (const auto& [low, high] : {std::pair{0, 1000}, std::pair{120, 141}}) {
+        chart.ChartSetAxisMin(ChartWidget::Axis::X, low);
+        chart.ChartSetAxisMax(ChartWidget::Axis::X, high);
+        chart.ChartRefresh();
+        const QVector<double> ticks = chart.plot()->xAxis->tickVector();
+        const QVector<QString> tickLabels = chart.plot()->xAxis->tickVectorLabels();
+        QVERIFY(ticks.size() >= 2);
+        QVERIFY(ticks.size() < 40);
+        for (int i = 0; i < ticks.size(); ++i) {
+            QCOMPARE(ticks[i], std::round(ticks[i]));
+            const int point = int(ticks[i]);
+            if (point >= 0 && point <= 1000)
+                QCOMPARE(tickLabels[i], labels[point]);
+        }
+    }
+}
+
+void TestChartWidget::setDataDrawsThreeSeriesWithLabels()
+{
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    // Leftovers of an earlier, longer block must not survive the new data.
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 4, 20);
+    chart.ChartSetPointLabel(3, "old");
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+
+    const QVector<double> pv{10, Hidden, 12, 13, 14};
+    const QVector<double> sv{20, 21, 22, 23, 24};
+    const QVector<double> mv{30, 31, 32, 33, 34};
+    const QStringList labels{"a", "b", "c", "d", "e"};
+    chart.ChartSetData(pv, sv, mv, labels);
+
+    QCustomPlot* plot = chart.plot();
+    QCOMPARE(plot->graphCount(), 3);
+    const QVector<double>* sources[3] = {&pv, &sv, &mv};
+    for (int s = 0; s < 3; ++s) {
+        QSharedPointer<QCPGraphDataContainer> data = plot->graph(s)->data();
+        QCOMPARE(data->size(), 5);
+        for (int p = 0; p < 5; ++p) {
+            QCOMPARE(data->at(p)->key, double(p));
+            const double want = sources[s]->at(p) == Hidden ? NaN : sources[s]->at(p);
+            QVERIFY2(sameValue(data->at(p)->value, want), qPrintable(QString::number(p)));
+        }
+    }
+    QVERIFY(plot->xAxis->range().lower <= 0);
+    QVERIFY(plot->xAxis->range().upper >= 4);
+    chart.ChartRefresh();
+    const QVector<double> ticks = plot->xAxis->tickVector();
+    const QVector<QString> tickLabels = plot->xAxis->tickVectorLabels();
+    int labelled = 0;
+    for (int i = 0; i < ticks.size(); ++i) {
+        const int point = int(ticks[i]);
+        if (point >= 0 && point < 5) {
+            QCOMPARE(tickLabels[i], labels[point]);
+            ++labelled;
+        }
+    }
+    QVERIFY(labelled >= 3);
+}
+
+void TestChartWidget::pixelToValueRoundTrip_data()
+{
+    QTest::addColumn<ChartWidget::Axis>("axis");
+    QTest::addColumn<double>("value");
+    // Y1 spans 0..100 and Y2 -50..50, so reading the wrong axis is off by 50.
+    QTest::newRow("X") << ChartWidget::Axis::X << 37.0;
+    QTest::newRow("Y1") << ChartWidget::Axis::Y1 << 25.0;
+    QTest::newRow("Y2") << ChartWidget::Axis::Y2 << 20.0;
+}
+
+void TestChartWidget::pixelToValueRoundTrip()
+{
+    QFETCH(ChartWidget::Axis, axis);
+    QFETCH(double, value);
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartSetScrollBar(true);
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 2, 101);
+    chart.ChartSetSeriesAxis(1, ChartWidget::Axis::Y2);
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    chart.ChartSetAxisMin(ChartWidget::Axis::X, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::X, 100);
+    chart.ChartSetAxisMin(ChartWidget::Axis::Y1, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::Y1, 100);
+    chart.ChartSetAxisMin(ChartWidget::Axis::Y2, -50);
+    chart.ChartSetAxisMax(ChartWidget::Axis::Y2, 50);
+    chart.ChartRefresh();
+
+    QCustomPlot* plot = chart.plot();
+    QCPAxis* onAxis = axis == ChartWidget::Axis::X    ? plot->xAxis
+                      : axis == ChartWidget::Axis::Y1 ? plot->yAxis
+                                                      : plot->yAxis2;
+    const int pixel = qRound(onAxis->coordToPixel(value));
+    const QPoint centre = plot->axisRect()->rect().center();
+    const QPoint inPlot =
+        axis == ChartWidget::Axis::X ? QPoint(pixel, centre.y()) : QPoint(centre.x(), pixel);
+    const QPoint inChart = plot->mapTo(&chart, inPlot);
+    const double tolerance = onAxis->range().size() / 150; // about one pixel
+    QVERIFY2(std::fabs(chart.ChartPixelToValue(inChart.x(), inChart.y(), axis) - value) < tolerance,
+             qPrintable(QString::number(chart.ChartPixelToValue(inChart.x(), inChart.y(), axis))));
+}
+
+void TestChartWidget::constantLinesDrawnWhereAsked()
+{
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, 101);
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    chart.ChartSetAxisMin(ChartWidget::Axis::X, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::X, 100);
+    chart.ChartSetAxisMin(ChartWidget::Axis::Y2, -50);
+    chart.ChartSetAxisMax(ChartWidget::Axis::Y2, 50);
+    ChartWidget::ConstantLine vertical{ChartWidget::Axis::X, 30, 255};      // red
+    ChartWidget::ConstantLine horizontal{ChartWidget::Axis::Y2, 10, 65280}; // green
+    chart.ChartSetConstantLines(vertical, horizontal);
+
+    const QImage image = shown.render();
+    QCustomPlot* plot = chart.plot();
+    const QRect area = plot->axisRect()->rect();
+    const double x = plot->xAxis->coordToPixel(30);
+    const double y = plot->yAxis2->coordToPixel(10);
+    // Sample away from the crossing, at two places along each line.
+    for (double along : {0.2, 0.8}) {
+        QVERIFY(colourNear(image, QPointF(x, area.top() + along * area.height()), Qt::red, 1));
+        QVERIFY(colourNear(image, QPointF(area.left() + along * area.width(), y), QColor(0, 255, 0),
+                           1));
+    }
+    // And not where they were not asked for.
+    QVERIFY(!colourNear(image, QPointF(plot->xAxis->coordToPixel(60), area.center().y()), Qt::red));
+    QVERIFY(!colourNear(image, QPointF(area.center().x(), plot->yAxis2->coordToPixel(-30)),
+                        QColor(0, 255, 0)));
+}
+
+void TestChartWidget::y1DecimalsFixTickLabels_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("2") << 2 << 2;
+    QTest::newRow("4") << 4 << 4;
+    QTest::newRow("below range") << -3 << 0;
+    QTest::newRow("above range") << 9 << 4;
+}
+
+void TestChartWidget::y1DecimalsFixTickLabels()
+{
+    QFETCH(int, decimals);
+    QFETCH(int, shown);
+    ShownChart fixture;
+    ChartWidget& chart = fixture.chart;
+    chart.ChartSetAxisMin(ChartWidget::Axis::Y1, -3);
+    chart.ChartSetAxisMax(ChartWidget::Axis::Y1, 7.3);
+    chart.ChartSetAxisDecimals(decimals);
+    chart.ChartRefresh();
+
+    const QRegularExpression form(shown == 0 ? QString("^-?\\d+$")
+                                             : QString("^-?\\d+\\.\\d{%1}$").arg(shown));
+    const QVector<QString> labels = chart.plot()->yAxis->tickVectorLabels();
+    QVERIFY(labels.size() >= 2);
+    for (const QString& label : labels)
+        QVERIFY2(form.match(label).hasMatch(), qPrintable(label));
+}
+
+void TestChartWidget::autoScaleIgnoresHiddenPoints()
+{
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, 4);
+    const double values[4] = {10, Hidden, 20, -Hidden};
+    for (int p = 0; p < 4; ++p)
+        chart.ChartSetValue(0, p, values[p]);
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    // Closing scales an axis the caller never set; the hidden points must not stretch it.
+    QVERIFY(chart.ChartGetAxisMin(ChartWidget::Axis::Y1) <= 10);
+    QVERIFY(chart.ChartGetAxisMin(ChartWidget::Axis::Y1) > 0);
+    QVERIFY(chart.ChartGetAxisMax(ChartWidget::Axis::Y1) >= 20);
+    QVERIFY(chart.ChartGetAxisMax(ChartWidget::Axis::Y1) < 30);
+
+    chart.ChartSetAxisMin(ChartWidget::Axis::Y1, -1000);
+    chart.ChartSetAxisMax(ChartWidget::Axis::Y1, 1000);
+    chart.ChartAutoScale();
+    QCOMPARE(chart.ChartGetAxisMin(ChartWidget::Axis::Y1), 10.0);
+    QCOMPARE(chart.ChartGetAxisMax(ChartWidget::Axis::Y1), 20.0);
+}
+
+void TestChartWidget::nonsenseArgumentsAreIgnored()
+{
+    using Kind = ChartWidget::ValueKind;
+    using Axis = ChartWidget::Axis;
+    const double inf = std::numeric_limits<double>::infinity();
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartOpenValues(Kind::Y, 2, 3);
+    chart.ChartSetAxisMin(Axis::Y1, 0);
+    chart.ChartSetAxisMax(Axis::Y1, 10);
+
+    chart.ChartOpenValues(Kind::Y, -1, 5);
+    chart.ChartOpenValues(Kind::Y, 3, INT_MAX);
+    chart.ChartOpenValues(Kind::X, INT_MAX, 3);
+    chart.ChartOpenValues(Kind::Y, 2, -7);
+    for (int series : {-1, 2, 99, INT_MAX, INT_MIN}) {
+        for (int point : {-1, 3, INT_MAX, INT_MIN}) {
+            chart.ChartSetValue(series, point, NaN);
+            chart.ChartSetXValue(series, point, inf);
+        }
+        chart.ChartSetSeriesLegend(series, "x");
+        chart.ChartSetSeriesAxis(series, Axis::X);
+        chart.ChartSetSeriesVisible(series, false);
+        chart.ChartSetSeriesColor(series, -1);
+        chart.ChartSetPointLabel(series, "label");
+    }
+    chart.ChartSetSeriesAxis(0, Axis::X);
+    chart.ChartSetXValue(0, 1, NaN);
+    chart.ChartSetXValue(0, 2, Hidden);
+    for (double v : {NaN, inf, -inf, Hidden, -Hidden}) {
+        chart.ChartSetAxisMin(Axis::Y1, v);
+        chart.ChartSetAxisMax(Axis::Y1, v);
+    }
+    chart.ChartSetAxisDecimals(INT_MIN);
+    chart.ChartSetLineWidth(INT_MAX);
+    chart.ChartSetLineWidth(INT_MIN);
+    chart.ChartSetBackColor(-1);
+    chart.ChartSetConstantLines({Axis::Y2, NaN, INT_MIN}, {Axis::X, Hidden, INT_MAX});
+    chart.ChartSetTitle(ChartWidget::TitlePosition::Top, "title");
+    chart.ChartSetTitle(ChartWidget::TitlePosition::Top, "");
+    chart.ChartSet3D(true);
+    chart.ChartSetCluster(true);
+    chart.ChartSetZoom(true);
+    chart.ChartSetMouseTracking(true);
+    chart.ChartPixelToValue(INT_MIN, INT_MAX, Axis::Y2);
+    chart.ChartPrint(nullptr, 1, 1, 1, 1, ChartWidget::Orientation::Portrait);
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("chart.pdf"));
+    chart.ChartPrint(&printer, NaN, -5, 1e300, inf, ChartWidget::Orientation::Landscape);
+    chart.ChartCloseValues(Kind::Y);
+    chart.ChartCloseValues(Kind::X);
+    chart.ChartRefresh();
+
+    // The chart is still the two-series, three-point chart it was, and still works.
+    QCOMPARE(chart.plot()->graphCount(), 2);
+    QCOMPARE(chart.plot()->graph(0)->dataCount(), 3);
+    QCOMPARE(chart.ChartGetSeriesColor(-1), 0);
+    QCOMPARE(chart.ChartGetAxisMin(Axis::Y1), 0.0);
+    QCOMPARE(chart.ChartGetAxisMax(Axis::Y1), 10.0);
+    QCOMPARE(chart.plot()->graph(0)->valueAxis(), chart.plot()->yAxis);
+    chart.ChartSetValue(1, 2, 4.5);
+    chart.ChartCloseValues(Kind::Y);
+    QCOMPARE(chart.plot()->graph(1)->data()->at(2)->value, 4.5);
+}
+
+QTEST_MAIN(TestChartWidget)
+#include "test_chartwidget.moc"
