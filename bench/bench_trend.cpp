@@ -1,5 +1,6 @@
 // The trend chart as the main window drives it: one appended sample at 1,000 and at 600,000
 // points (with and without the redraw), a full redraw at 600,000 points, and resident memory.
+// The two sizes are two charts appended to in turn, so machine noise weighs on both alike.
 
 #include "ChartWidget.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <qcustomplot.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,14 +73,29 @@ void appendSample(ChartWidget& chart, int n, bool redraw = true)
     chart.ChartCloseValues(Kind::X);
 }
 
-/// Mean milliseconds of `count` further samples from sample `from` on.
-double meanAppendMs(ChartWidget& chart, int from, int count, bool redraw)
+double median(std::vector<double> values)
 {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// Median milliseconds of one appended sample on each of two charts, appending to them in
+/// turn so that a slower spell of a shared machine weighs on both alike. `next` holds each
+/// chart's next sample number and is advanced.
+std::pair<double, double> pairedAppendMs(ChartWidget& first, ChartWidget& second, int next[2],
+                                         int count, bool redraw)
+{
+    std::vector<double> times[2];
+    ChartWidget* charts[2] = {&first, &second};
     QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        appendSample(chart, from + i, redraw);
-    return timer.nsecsElapsed() / 1e6 / count;
+    for (int i = 0; i < count; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            timer.start();
+            appendSample(*charts[c], next[c]++, redraw);
+            times[c].push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    return {median(times[0]), median(times[1])};
 }
 
 double medianReplotMs(QCustomPlot* plot, int runs)
@@ -114,36 +131,35 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    ChartWidget chart;
-    chart.resize(1000, 400);
-    chart.show();
+    // Two charts of the same size: one at 1,000 points, one at 600,000.
+    ChartWidget small, chart;
+    for (ChartWidget* each : {&small, &chart}) {
+        each->resize(1000, 400);
+        each->show();
+    }
     QApplication::processEvents();
-    clearChart(chart);
-    chart.ChartSet3D(true); // the trend's 3D box starts checked
+    for (ChartWidget* each : {&small, &chart}) {
+        clearChart(*each);
+        each->ChartSet3D(true); // the trend's 3D box starts checked
+    }
 
     constexpr int Small = 1000;
     constexpr int Large = 600'000;
-    constexpr int Appends = 200;
+    constexpr int Appends = 300;
 
-    int n = 1;
-    for (; n <= Small; ++n)
-        appendSample(chart, n);
-    const double smallMs = meanAppendMs(chart, n, Appends, true);
-    n += Appends;
-    const double smallDataMs = meanAppendMs(chart, n, Appends, false);
-    n += Appends;
-
+    for (int n = 1; n <= Small; ++n)
+        appendSample(small, n);
     QElapsedTimer fill;
     fill.start();
-    for (; n <= Large; ++n)
+    for (int n = 1; n <= Large; ++n)
         appendSample(chart, n, false);
     chart.ChartCloseValues(Kind::Y);
     const double fillS = fill.nsecsElapsed() / 1e9;
 
-    const double largeMs = meanAppendMs(chart, n, Appends, true);
-    n += Appends;
-    const double largeDataMs = meanAppendMs(chart, n, Appends, false);
-    n += Appends;
+    int next[2] = {Small + 1, Large + 1};
+    const auto [smallMs, largeMs] = pairedAppendMs(small, chart, next, Appends, true);
+    const auto [smallDataMs, largeDataMs] = pairedAppendMs(small, chart, next, Appends, false);
+    const int n = next[1];
     chart.ChartCloseValues(Kind::Y);
     const double replotMs = medianReplotMs(chart.plot(), 15);
     chart.ChartSet3D(false);
@@ -152,9 +168,9 @@ int main(int argc, char** argv)
     const double rss = residentMegabytes();
 
     std::printf("points at the end: %d (fill to %d took %.1f s)\n", n, Large, fillS);
-    std::printf("append with redraw: %.3f ms at %d points, %.3f ms at %d points\n", smallMs, Small,
-                largeMs, Large);
-    std::printf("append data only:   %.4f ms at %d points, %.4f ms at %d points (ratio %.2f)\n",
+    std::printf("append with redraw (median): %.3f ms at %d points, %.3f ms at %d points\n",
+                smallMs, Small, largeMs, Large);
+    std::printf("append data only (median):   %.4f ms at %d points, %.4f ms at %d points (ratio %.2f)\n",
                 smallDataMs, Small, largeDataMs, Large, largeDataMs / smallDataMs);
     std::printf("replot at %d points: %.1f ms with depth, %.1f ms flat\n", Large, replotMs,
                 flatReplotMs);

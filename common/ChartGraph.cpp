@@ -1,6 +1,7 @@
 #include "ChartGraph.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +9,8 @@ ChartGraph::ChartGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis,
 
 void ChartGraph::draw(QCPPainter* painter)
 {
+    if (drawDense(painter))
+        return;
     // With several points per pixel the line is a dense band of vertical strokes, where
     // smoothing buys nothing visible and costs most of the replot.
     const bool smooth = antialiased();
@@ -69,16 +72,207 @@ void ChartGraph::drawFill(QCPPainter* painter, QVector<QPointF>* lines) const
     QCPGraph::drawFill(painter, lines);
 }
 
+bool ChartGraph::drawDense(QCPPainter* painter)
+{
+    // Vector output (printing) keeps QCustomPlot's polyline; so do styles this does not draw.
+    QCPAxis* keys = keyAxis();
+    QCPAxis* values = valueAxis();
+    if (!keys || !values || keys->orientation() != Qt::Horizontal || keys->rangeReversed() ||
+        mLineStyle != lsLine || !mScatterStyle.isNone() || !mAdaptiveSampling ||
+        !selection().isEmpty() || mPen.style() != Qt::SolidLine || mBrush.style() != Qt::NoBrush ||
+        painter->modes().testFlag(QCPPainter::pmVectorized) || keys->range().size() <= 0 ||
+        mDataContainer->size() < 3)
+        return false;
+    QCPGraphDataContainer::const_iterator begin, end;
+    getVisibleDataBounds(begin, end, QCPDataRange(0, mDataContainer->size()));
+    const int first = int(begin - mDataContainer->constBegin());
+    const int last = int(end - mDataContainer->constBegin());
+    if (last - first < 3)
+        return false;
+    const double pixels = std::fabs(keys->coordToPixel(mDataContainer->at(last - 1)->key) -
+                                    keys->coordToPixel(mDataContainer->at(first)->key));
+    if (last - first <= 2 * std::max(pixels, 1.0))
+        return false;
+
+    // A polyline through the reduced points runs down and up every pixel column, so the
+    // rasteriser walks each column twice, pixel by pixel, and the ribbon's shifted edge as often
+    // again. With several points per pixel the same picture is one span per column: from the
+    // column's lowest to its highest point, stretched to the previous point so the line stays
+    // joined. Filling those spans costs a fraction of stroking the line.
+    QVector<QCPGraphData> lineData;
+    getOptimizedLineData(&lineData, begin, end);
+
+    struct Span
+    {
+        int x;
+        int top;
+        int bottom;
+        int piece; ///< spans of one unbroken stretch of line share a number
+    };
+    QVector<Span> spans;
+    spans.reserve(int(pixels) + 16);
+    QVector<QLineF> links; ///< joins wider than a column, drawn as lines
+    const QRect area = clipRect();
+    const double lowY = area.top() - m_depth - 8.0, highY = area.bottom() + 8.0;
+    const double lowX = area.left() - m_depth - 8.0, highX = area.right() + 8.0;
+    bool joined = false;
+    double lastX = 0, lastY = 0;
+    int piece = 0;
+    for (const QCPGraphData& point : lineData) {
+        const double px = keys->coordToPixel(point.key);
+        const double py = values->coordToPixel(point.value);
+        if (std::isnan(point.value) || !std::isfinite(px) || !std::isfinite(py)) {
+            joined = false;
+            continue;
+        }
+        const int x = int(std::floor(std::clamp(px, lowX, highX)));
+        const int lastColumn = int(std::floor(std::clamp(lastX, lowX, highX)));
+        const bool near = joined && x - lastColumn <= 1;
+        if (joined && !near)
+            links.append(QLineF(lastX, lastY, px, py));
+        if (!near)
+            ++piece;
+        const int y = int(std::floor(std::clamp(py, lowY, highY)));
+        const int from = near ? int(std::floor(std::clamp(lastY, lowY, highY))) : y;
+        if (!spans.isEmpty() && spans.last().x == x && spans.last().piece == piece) {
+            spans.last().top = std::min({spans.last().top, y, from});
+            spans.last().bottom = std::max({spans.last().bottom, y, from});
+        } else {
+            spans.append(Span{x, std::min(y, from), std::max(y, from), piece});
+        }
+        joined = true;
+        lastX = px;
+        lastY = py;
+    }
+
+    // The ribbon sweeps every span up and right by up to m_depth pixels. Within one stretch of
+    // line the swept spans overlap, so each column's ribbon is one span as well.
+    const QColor colour = mPen.color();
+    const QColor shade =
+        QColor::fromRgbF(0.55f + 0.27f * colour.redF(), 0.55f + 0.27f * colour.greenF(),
+                         0.55f + 0.27f * colour.blueF());
+    QVector<QRect> ribbon;
+    if (m_depth > 0) {
+        ribbon.reserve(spans.size() + m_depth * 4);
+        for (int start = 0; start < spans.size();) {
+            int stop = start;
+            while (stop < spans.size() && spans[stop].piece == spans[start].piece)
+                ++stop;
+            int window = start;
+            for (int x = spans[start].x; x <= spans[stop - 1].x + m_depth; ++x) {
+                while (window < stop && spans[window].x < x - m_depth)
+                    ++window;
+                int top = INT_MAX, bottom = INT_MIN;
+                for (int i = window; i < stop && spans[i].x <= x; ++i) {
+                    const int rise = x - spans[i].x;
+                    top = std::min(top, spans[i].top - rise);
+                    bottom = std::max(bottom, spans[i].bottom - rise);
+                }
+                if (top <= bottom)
+                    ribbon.append(QRect(x, top, 1, bottom - top + 1));
+            }
+            start = stop;
+        }
+    }
+    const int width = std::max(1, int(std::lround(mPen.widthF())));
+    QVector<QRect> line;
+    line.reserve(spans.size());
+    for (const Span& span : spans)
+        line.append(QRect(span.x - (width - 1) / 2, span.top - (width - 1) / 2, width,
+                          span.bottom - span.top + width));
+
+    painter->save();
+    painter->setAntialiasing(false);
+    painter->setPen(Qt::NoPen);
+    if (m_depth > 0 && !links.isEmpty()) {
+        painter->setBrush(shade);
+        const QPointF shift(m_depth, -m_depth);
+        for (const QLineF& link : links)
+            painter->drawPolygon(
+                QPolygonF({link.p1(), link.p2(), link.p2() + shift, link.p1() + shift}));
+    }
+    fillSpans(painter, ribbon, shade, line, colour);
+    if (!links.isEmpty()) {
+        painter->setPen(mPen);
+        painter->drawLines(links);
+    }
+    painter->restore();
+    return true;
+}
+
+void ChartGraph::fillSpans(QCPPainter* painter, const QVector<QRect>& ribbon,
+                           const QColor& shade, const QVector<QRect>& line, const QColor& colour)
+{
+    QRect bounds;
+    for (const QVector<QRect>* rects : {&ribbon, &line}) {
+        for (const QRect& rect : *rects)
+            bounds |= rect;
+    }
+    bounds &= clipRect().adjusted(0, -1, 0, 0);
+    if (bounds.isEmpty())
+        return;
+    const QPaintDevice* device = painter->device();
+    const bool plain = painter->transform().type() <= QTransform::TxTranslate && device &&
+                       device->devicePixelRatioF() == 1.0 && shade.alpha() == 255 &&
+                       colour.alpha() == 255;
+    if (!plain) {
+        // Scaled or translucent output: the painter fills the spans, slower but exact.
+        painter->setBrush(shade);
+        painter->drawRects(ribbon);
+        painter->setBrush(colour);
+        painter->drawRects(line);
+        return;
+    }
+    // Filling 1-pixel-wide rectangles through the painter costs a span call per pixel row;
+    // writing the pixels into an image and drawing it once costs a fraction of that.
+    if (m_canvas.width() < bounds.width() || m_canvas.height() < bounds.height())
+        m_canvas = QImage(bounds.size().expandedTo(m_canvas.size()),
+                          QImage::Format_ARGB32_Premultiplied);
+    const int stride = int(m_canvas.bytesPerLine() / sizeof(QRgb));
+    QRgb* pixels = reinterpret_cast<QRgb*>(m_canvas.bits());
+    for (int y = 0; y < bounds.height(); ++y)
+        std::fill_n(pixels + y * stride, bounds.width(), QRgb(0));
+    auto fill = [&](const QVector<QRect>& rects, QRgb value) {
+        for (const QRect& rect : rects) {
+            const QRect part = (rect & bounds).translated(-bounds.topLeft());
+            QRgb* row = pixels + part.top() * stride + part.left();
+            if (part.width() == 1) {
+                for (int y = part.top(); y <= part.bottom(); ++y, row += stride)
+                    *row = value;
+            } else {
+                for (int y = part.top(); y <= part.bottom(); ++y, row += stride)
+                    std::fill_n(row, part.width(), value);
+            }
+        }
+    };
+    fill(ribbon, shade.rgba());
+    fill(line, colour.rgba());
+    painter->drawImage(bounds.topLeft(), m_canvas, QRect(QPoint(0, 0), bounds.size()));
+}
+
+int ChartGraph::levelSize(int level)
+{
+    int size = BucketSize;
+    for (int i = 0; i < level; ++i)
+        size *= LevelFactor;
+    return size;
+}
+
 void ChartGraph::extendSummary() const
 {
     const QCPGraphDataContainer& data = *mDataContainer;
+    if (m_levels.size() != Levels)
+        m_levels = QVector<QVector<Bucket>>(Levels);
+    QVector<Bucket>& finest = m_levels[0];
     const int complete = data.size() / BucketSize;
-    if (m_summary.size() > complete)
-        m_summary.clear();
+    if (finest.size() > complete) {
+        for (QVector<Bucket>& level : m_levels)
+            level.clear();
+    }
     // Points only ever arrive at the end between two replacements, so the buckets already
     // summarised stay valid and only the new complete ones are read.
-    m_summary.reserve(complete);
-    for (int b = m_summary.size(); b < complete; ++b) {
+    finest.reserve(complete);
+    for (int b = finest.size(); b < complete; ++b) {
         Bucket bucket;
         bucket.key = data.at(b * BucketSize)->key;
         for (int i = b * BucketSize; i < (b + 1) * BucketSize; ++i) {
@@ -88,15 +282,40 @@ void ChartGraph::extendSummary() const
             } else if (bucket.low < 0) {
                 bucket.low = bucket.high = i;
                 bucket.lowValue = bucket.highValue = value;
+                bucket.lowKey = bucket.highKey = data.at(i)->key;
             } else if (value < bucket.lowValue) {
                 bucket.low = i;
                 bucket.lowValue = value;
+                bucket.lowKey = data.at(i)->key;
             } else if (value > bucket.highValue) {
                 bucket.high = i;
                 bucket.highValue = value;
+                bucket.highKey = data.at(i)->key;
             }
         }
-        m_summary.append(bucket);
+        finest.append(bucket);
+    }
+    for (int level = 1; level < Levels; ++level) {
+        const QVector<Bucket>& below = m_levels[level - 1];
+        QVector<Bucket>& here = m_levels[level];
+        for (int b = here.size(); b < below.size() / LevelFactor; ++b) {
+            Bucket bucket = below[b * LevelFactor];
+            for (int i = b * LevelFactor + 1; i < (b + 1) * LevelFactor; ++i) {
+                const Bucket& part = below[i];
+                bucket.gap = bucket.gap || part.gap;
+                if (part.low >= 0 && (bucket.low < 0 || part.lowValue < bucket.lowValue)) {
+                    bucket.low = part.low;
+                    bucket.lowValue = part.lowValue;
+                    bucket.lowKey = part.lowKey;
+                }
+                if (part.high >= 0 && (bucket.high < 0 || part.highValue > bucket.highValue)) {
+                    bucket.high = part.high;
+                    bucket.highValue = part.highValue;
+                    bucket.highKey = part.highKey;
+                }
+            }
+            here.append(bucket);
+        }
     }
 }
 
@@ -128,14 +347,14 @@ void ChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
     // as a gap and is passed over, as QCustomPlot's own reduction does.
     int column = std::numeric_limits<int>::min();
     int low = -1, high = -1;
-    double lowValue = 0, highValue = 0;
+    double lowValue = 0, highValue = 0, lowKey = 0, highKey = 0;
     bool gap = false;
     auto flush = [&](double key) {
         if (low >= 0) {
-            const int a = std::min(low, high), b = std::max(low, high);
-            lineData->append(*data.at(a));
-            if (b != a)
-                lineData->append(*data.at(b));
+            const QCPGraphData lowest(lowKey, lowValue), highest(highKey, highValue);
+            lineData->append(low <= high ? lowest : highest);
+            if (low != high)
+                lineData->append(low <= high ? highest : lowest);
         } else if (gap) {
             lineData->append(QCPGraphData(key, std::numeric_limits<double>::quiet_NaN()));
         }
@@ -146,8 +365,7 @@ void ChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
     const double origin = data.at(first)->key;
     const double originPixel = keyAxis()->coordToPixel(origin);
     const double perKey = keyAxis()->coordToPixel(origin + 1) - originPixel;
-    // Buckets carry their extremes, so the big data array is touched only where a column's
-    // final extremes are copied out.
+    // Buckets carry their extremes with their keys, so the big data array is not touched.
     auto take = [&](const Bucket& bucket) {
         const int at = int(std::floor(originPixel + (bucket.key - origin) * perKey));
         if (at != column) {
@@ -158,31 +376,43 @@ void ChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
         if (bucket.low >= 0 && (low < 0 || bucket.lowValue < lowValue)) {
             low = bucket.low;
             lowValue = bucket.lowValue;
+            lowKey = bucket.lowKey;
         }
         if (bucket.high >= 0 && (high < 0 || bucket.highValue > highValue)) {
             high = bucket.high;
             highValue = bucket.highValue;
+            highKey = bucket.highKey;
         }
     };
     auto takeRaw = [&](int i) {
         Bucket single;
-        single.key = data.at(i)->key;
+        single.key = single.lowKey = single.highKey = data.at(i)->key;
         single.lowValue = single.highValue = data.at(i)->value;
         single.gap = std::isnan(single.lowValue);
         single.low = single.high = single.gap ? -1 : i;
         take(single);
     };
 
-    const int firstBucket = (first + BucketSize - 1) / BucketSize;
-    const int endBucket = std::min(last / BucketSize, int(m_summary.size()));
-    int i = first;
-    for (; i < std::min(firstBucket * BucketSize, last); ++i)
-        takeRaw(i);
-    for (int b = firstBucket; b < endBucket; ++b) {
-        take(m_summary[b]);
-        i = (b + 1) * BucketSize;
+    // The coarsest level whose buckets still fit in a pixel column; a bucket that straddles a
+    // column boundary counts in the column of its first point, less than a pixel off.
+    const double perPixel = (last - first) / std::max(pixels, 1.0);
+    int top = 0;
+    while (top + 1 < Levels && levelSize(top + 1) <= perPixel)
+        ++top;
+    for (int i = first; i < last;) {
+        int level = top;
+        for (; level >= 0; --level) {
+            const int size = levelSize(level);
+            if (i % size == 0 && i + size <= last && i / size < m_levels[level].size())
+                break;
+        }
+        if (level < 0) {
+            takeRaw(i);
+            ++i;
+        } else {
+            take(m_levels[level][i / levelSize(level)]);
+            i += levelSize(level);
+        }
     }
-    for (; i < last; ++i)
-        takeRaw(i);
     flush(data.at(last - 1)->key);
 }

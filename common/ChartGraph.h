@@ -16,7 +16,7 @@ public:
 
     /// To be called whenever the data changed other than by points added at the end, so the
     /// bucket summary is built afresh at the next draw.
-    void dataReplaced() { m_summary.clear(); }
+    void dataReplaced() { m_levels.clear(); }
 
 protected:
     void draw(QCPPainter* painter) override;
@@ -26,20 +26,40 @@ protected:
                               const QCPGraphDataContainer::const_iterator& end) const override;
 
 private:
-    /// Extremes of one run of BucketSize consecutive points, indices into the data.
+    /// Extremes of one run of consecutive points, indices into the data.
     struct Bucket
     {
         double key = 0; ///< of the run's first point
         double lowValue = 0;
         double highValue = 0;
+        double lowKey = 0; ///< keys of the two extremes
+        double highKey = 0;
         int low = -1; ///< index of the lowest point, -1 when all are hidden
         int high = -1;
         bool gap = false; ///< the run holds a hidden point
     };
-    static constexpr int BucketSize = 64;
+    static constexpr int BucketSize = 64; ///< points per bucket at the finest level
+    static constexpr int LevelFactor = 8; ///< buckets of one level per bucket of the next
+    static constexpr int Levels = 4;      ///< 64, 512, 4096 and 32768 points per bucket
+
+    static int levelSize(int level);
 
     void extendSummary() const;
+    /// Whether the points from `first` to `last` are so many for the pixels they span that the
+    /// drawing works from the bucket summary.
+    bool isDense(int first, int last) const;
+    /// Draws a dense line as one vertical span per pixel column, and its depth ribbon as one
+    /// pale span per column. Returns false where this does not apply (printing, other styles),
+    /// leaving the drawing to QCustomPlot.
+    bool drawDense(QCPPainter* painter);
+    /// Fills the ribbon's and the line's column spans, straight into an image where the painter
+    /// allows it.
+    void fillSpans(QCPPainter* painter, const QVector<QRect>& ribbon, const QColor& shade,
+                   const QVector<QRect>& line, const QColor& colour);
 
     int m_depth = 0;
-    mutable QVector<Bucket> m_summary; ///< one entry per complete bucket of the data
+    /// Per level one entry per complete bucket of the data; each level summarises the one
+    /// below, so a view of any width reads about one bucket per pixel column.
+    mutable QVector<QVector<Bucket>> m_levels;
+    QImage m_canvas; ///< reused for drawing the spans
 };

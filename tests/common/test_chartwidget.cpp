@@ -68,6 +68,8 @@ private slots:
     void hiddenPointLeavesGap_data();
     void hiddenPointLeavesGap();
     void denseSeriesKeepsPeaksAndLongGaps();
+    void denseDrawingMatchesPlainLine_data();
+    void denseDrawingMatchesPlainLine();
     void appendLikeTrend_data();
     void appendLikeTrend();
     void setDataDrawsThreeSeriesWithLabels();
@@ -141,6 +143,114 @@ void TestChartWidget::denseSeriesKeepsPeaksAndLongGaps()
     QVERIFY(colourNear(image, QPointF(x->coordToPixel(150'001), y->coordToPixel(8.5)), Qt::red));
     QVERIFY(colourNear(image, QPointF(x->coordToPixel(180'000), y->coordToPixel(1)), Qt::red));
     QVERIFY(!colourNear(image, QPointF(x->coordToPixel(225'000), y->coordToPixel(1)), Qt::red));
+}
+
+/// Per pixel column of the plot area, the highest and lowest row whose colour is near one of
+/// `wanted` (-1 where none is).
+QVector<QPair<int, int>> columnExtents(const QImage& image, const QRect& area,
+                                       const QVector<QColor>& wanted)
+{
+    QVector<QPair<int, int>> extents;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        int top = -1, bottom = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            const bool match = std::any_of(wanted.begin(), wanted.end(), [&c](QColor w) {
+                return std::abs(c.red() - w.red()) < 30 && std::abs(c.green() - w.green()) < 30 &&
+                       std::abs(c.blue() - w.blue()) < 30;
+            });
+            if (match) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        }
+        extents.append({top, bottom});
+    }
+    return extents;
+}
+
+void TestChartWidget::denseDrawingMatchesPlainLine_data()
+{
+    QTest::addColumn<bool>("depth");
+    QTest::addColumn<int>("width");
+    QTest::newRow("flat") << false << 1;
+    QTest::newRow("depth") << true << 1;
+    QTest::newRow("flat, width 3") << false << 3;
+}
+
+void TestChartWidget::denseDrawingMatchesPlainLine()
+{
+    // A long series is drawn column by column from its bucket summary. The picture must be the
+    // one QCustomPlot's plain polyline through every point gives: per pixel column the same
+    // extent of line colour and, in 3D, of line and ribbon together.
+    QFETCH(bool, depth);
+    QFETCH(int, width);
+    constexpr int Count = 120'000;
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartSet3D(depth);
+    chart.ChartSetLineWidth(width);
+    chart.ChartSetSeriesColor(0, 255); // pure red
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, Count);
+    for (int p = 0; p < Count; ++p) {
+        // A slow swing, a fast one that fills whole columns, single-point spikes and a gap.
+        double value = 50 + 30 * std::sin(p * 0.0001) + (p > 60'000 ? 8 * std::sin(p * 0.05) : 0);
+        if (p % 9973 == 0)
+            value = 95;
+        if (p >= 40'000 && p < 44'000)
+            value = Hidden;
+        chart.ChartSetValue(0, p, value);
+    }
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    chart.ChartSetAxisMin(ChartWidget::Axis::Y1, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::Y1, 100);
+
+    const QImage dense = shown.render();
+    // Without adaptive sampling the graph falls back to QCustomPlot's own line through all points.
+    chart.plot()->graph(0)->setAdaptiveSampling(false);
+    const QImage plain = shown.render();
+    QCOMPARE(dense.size(), plain.size());
+
+    const QRect area = chart.plot()->axisRect()->rect().adjusted(depth ? 20 : 3, 3, -3, -3);
+    const QColor shade = QColor::fromRgbF(0.82f, 0.55f, 0.55f);
+    QVector<QVector<QColor>> inks{{Qt::red}};
+    if (depth)
+        inks.append({Qt::red, shade});
+    // Thick lines differ by up to their width where the line turns sharply (pen joins).
+    const int rows = 1 + width;
+    for (const QVector<QColor>& colours : inks) {
+        const auto want = columnExtents(plain, area, colours);
+        const auto got = columnExtents(dense, area, colours);
+        // Each drawing must lie within the other's, give or take a column either way (a summary
+        // bucket counts in the column of its first point) and a row or two.
+        auto within = [rows](const QVector<QPair<int, int>>& inner,
+                         const QVector<QPair<int, int>>& outer, int i) {
+            if (inner[i].first < 0)
+                return true;
+            int top = INT_MAX, bottom = INT_MIN;
+            for (int j = std::max(i - 1, 0); j <= std::min(i + 1, int(outer.size()) - 1); ++j) {
+                if (outer[j].first >= 0) {
+                    top = std::min(top, outer[j].first);
+                    bottom = std::max(bottom, outer[j].second);
+                }
+            }
+            return inner[i].first >= top - rows && inner[i].second <= bottom + rows;
+        };
+        int inked = 0;
+        for (int i = 0; i < want.size(); ++i) {
+            inked += want[i].first >= 0;
+            QVERIFY2(within(got, want, i) && within(want, got, i),
+                     qPrintable(QString("%1 colours, column %2: rows %3..%4 instead of %5..%6")
+                                    .arg(colours.size())
+                                    .arg(area.left() + i)
+                                    .arg(got[i].first)
+                                    .arg(got[i].second)
+                                    .arg(want[i].first)
+                                    .arg(want[i].second)));
+        }
+        QVERIFY(inked > area.width() / 2);
+    }
 }
 
 void TestChartWidget::appendLikeTrend_data()
