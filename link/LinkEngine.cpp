@@ -108,6 +108,9 @@ bool LinkEngine::openPort(QString* error)
         row.sts.clear();
         row.stsColor.reset();
     }
+    // Values from an earlier session are stale until the meter is polled again.
+    for (MonitoringRecord& record : m_tables.monitoring)
+        record.polled = false;
     clearCounters();
 
     m_port->setPortName(m_settings.port);
@@ -458,6 +461,7 @@ bool LinkEngine::handleGoodReply(const QByteArray& reply)
         MonitoringRecord& record = m_tables.monitoring[m_state.cursor];
         for (int i = 0; i < MonitoringRecord::FieldCount; ++i)
             record.values[size_t(i)] = values[i];
+        record.polled = true;
         emit rowBooked(m_state.cursor);
         m_state.cursor = nextIdentifiedAfter(m_state.cursor);
     } else if (kind >= 21 && kind <= 25) {

@@ -42,6 +42,7 @@ struct MonitoringRecord
     QString station;   ///< station address as decimal text (the row header)
     QString commState; ///< "OK" or "NG" after the last exchange; empty before the first
     std::array<QString, FieldCount> values; ///< decimal text of the signed register values
+    bool polled = false; ///< the values come from a good poll since the port opened
 
     QString text(Field field) const { return values[size_t(field)]; }
     /// The field read by the leading-number rule: empty or non-numeric text counts 0.

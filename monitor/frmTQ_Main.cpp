@@ -4,6 +4,8 @@
 #include "AppDir.h"
 #include "ColorValue.h"
 #include "CommDataView.h"
+#include "DataRecorder.h"
+#include "DataSaveFrame.h"
 #include "LinkEngine.h"
 #include "MeterSelectFrame.h"
 #include "PanelLock.h"
@@ -15,6 +17,7 @@
 #include "frmTQ_About.h"
 #include "frmTQ_PassChk.h"
 #include "frmTQ_PassMdy.h"
+#include "frmTQ_Set_DSave.h"
 #include "frmTQ_SetEnv.h"
 #include "frmTQ_SetPort.h"
 #include "mdlAutoRunApp.h"
@@ -71,11 +74,17 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
     stack->addWidget(m_single, 0, 0);
     stack->addWidget(m_comm, 0, 0);
 
+    // Start-up: the data-save settings, shown in the "Data Save" frame.
+    m_recorder = new DataRecorder(m_engine, &QDateTime::currentDateTime, this);
+    m_recorder->LoadSaveSettings();
+
     m_select = new MeterSelectFrame(m_engine);
     m_lamps = new ActivityLamps(m_engine);
+    m_dsave = new DataSaveFrame(m_recorder);
     auto* right = new QVBoxLayout;
     right->addWidget(m_select, 1);
     right->addWidget(m_lamps);
+    right->addWidget(m_dsave);
 
     auto* body = new QWidget;
     auto* layout = new QGridLayout(body);
@@ -86,18 +95,29 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
     setCentralWidget(body);
     buildMenus();
 
-    connect(m_engine, &LinkEngine::panelTextChanged, this,
-            [this](int panel, const QString& text) { m_panels[panel - 1]->setText(text); });
+    connect(m_engine, &LinkEngine::panelTextChanged, this, [this](int panel, const QString& text) {
+        // While data lines cannot be written, panel 4 keeps saying so.
+        if (panel != 4 || m_recorder->writeError().isEmpty())
+            m_panels[panel - 1]->setText(text);
+    });
     connect(m_engine, &LinkEngine::onlineChanged, this, &frmTQ_Main::SetOnline);
     connect(m_engine, &LinkEngine::portOpenChanged, this, &frmTQ_Main::updatePortCaptions);
     connect(m_lock, &PanelLock::lockChanged, this, &frmTQ_Main::updateLockControls);
     connect(m_engine, &LinkEngine::timeMarksReset, m_trend, &TrendGraph::resetSampleTime);
+    connect(m_engine, &LinkEngine::timeMarksReset, m_recorder, &DataRecorder::resetStepTime);
+    connect(m_recorder, &DataRecorder::writeFailed, this,
+            [this](const QString& message) { m_panels[3]->setText(message); });
+    connect(m_recorder, &DataRecorder::writeRecovered, this,
+            [this] { m_panels[3]->setText(m_engine->panelText(4)); });
     connect(m_engine, &LinkEngine::selectedMeterChanged, m_trend, [this] {
         m_trend->resetCount();
         m_trend->ClearChart();
     });
     connect(m_panel, &SingleMeterPanel::programModeChanged, m_trend, &TrendGraph::setProgramMode);
     connect(m_panel, &SingleMeterPanel::programRunning, m_trend, &TrendGraph::setRunning);
+    connect(m_panel, &SingleMeterPanel::programModeChanged, m_dsave,
+            &DataSaveFrame::setProgramMode);
+    connect(m_panel, &SingleMeterPanel::programRunning, m_recorder, &DataRecorder::setRunning);
 
     // The graph step idles while the graph is stopped, so the timer simply runs throughout.
     m_displayGraph = new QTimer(this);
@@ -143,7 +163,7 @@ QWidget* frmTQ_Main::buildLauncher()
     const QList<Group> groups = {
         {"Setting",
          {{0, "Usable Meter", &frmTQ_Main::usableMeter, true},
-          {1, "Save Setting", &frmTQ_Main::notYetAvailable, true},
+          {1, "Save Setting", &frmTQ_Main::dataSaveSetting, true},
           {2, "Port Setting", &frmTQ_Main::portSetting, true},
           {3, "Port Open", &frmTQ_Main::portOpenClose, true}}},
         {"Online",
@@ -204,7 +224,7 @@ void frmTQ_Main::buildMenus()
 {
     QMenu* setting = menuBar()->addMenu(tr("&Setting"));
     addEntry(setting, "mSetMulti", tr("Usable &Meter"), true, &frmTQ_Main::usableMeter);
-    addEntry(setting, "mSetDSave", tr("&Data Save Setting"), true, &frmTQ_Main::notYetAvailable);
+    addEntry(setting, "mSetDSave", tr("&Data Save Setting"), true, &frmTQ_Main::dataSaveSetting);
     setting->addSeparator();
     addEntry(setting, "mSetLock", tr("&Lock ON"), false, &frmTQ_Main::toggleLock);
     addEntry(setting, "mSetPassword", tr("&Change Password"), false, &frmTQ_Main::changePassword);
@@ -258,6 +278,7 @@ void frmTQ_Main::SetOnline(bool online)
         m_trend->resetCount();
         m_trend->ClearChart();
     }
+    m_dsave->setOnline(online);
     m_single->setVisible(online);
     m_picture->setVisible(!online);
     m_panel->setRunning(online);
@@ -284,7 +305,7 @@ void frmTQ_Main::updatePortCaptions(bool open)
 void frmTQ_Main::displayGraphTick()
 {
     m_trend->GraphSample();
-    // The recorder's step follows the graph step here, in the same tick.
+    m_recorder->RecordStep();
 }
 
 // ---- dispatch ----------------------------------------------------------------------------
@@ -331,6 +352,16 @@ void frmTQ_Main::usableMeter()
     m_engine->setUsableList(dialog.usableList());
     m_select->rebuild();
     m_comm->rebuildCounters();
+}
+
+void frmTQ_Main::dataSaveSetting()
+{
+    frmTQ_Set_DSave dialog(m_recorder->settings(), this);
+    if (runDialog(&dialog) != QDialog::Accepted)
+        return;
+    // The running flag is kept: recording goes on (or resumes) with the new settings.
+    m_recorder->setSettings(dialog.settings());
+    m_dsave->showSettings();
 }
 
 void frmTQ_Main::portSetting()
@@ -404,5 +435,5 @@ void frmTQ_Main::commDataView()
 
 void frmTQ_Main::notYetAvailable()
 {
-    // Windows built later (data-save settings, multi windows, parameters, pattern) hook in here.
+    // Windows built later (multi windows, parameters, pattern) hook in here.
 }

@@ -7,6 +7,8 @@
 
 class ActivityLamps;
 class CommDataView;
+class DataRecorder;
+class DataSaveFrame;
 class LinkEngine;
 class MeterSelectFrame;
 class PanelLock;
@@ -33,6 +35,7 @@ public:
     ~frmTQ_Main() override;
 
     LinkEngine* engine() const { return m_engine; }
+    DataRecorder* recorder() const { return m_recorder; }
     PanelLock* lock() const { return m_lock; }
     /// Status bar panels 1..5.
     QString statusPanel(int panel) const;
@@ -57,6 +60,7 @@ private:
     void updatePortCaptions(bool open);
 
     void usableMeter();
+    void dataSaveSetting();
     void portSetting();
     void portOpenClose();
     void toggleLock();
@@ -75,6 +79,8 @@ private:
     PanelLock* m_lock;
     SingleMeterPanel* m_panel = nullptr;
     TrendGraph* m_trend = nullptr;
+    DataRecorder* m_recorder = nullptr;
+    DataSaveFrame* m_dsave = nullptr;
     QWidget* m_single = nullptr; ///< the panel with the trend under it
     QTimer* m_displayGraph = nullptr;
     CommDataView* m_comm = nullptr;

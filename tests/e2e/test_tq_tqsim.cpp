@@ -1,12 +1,16 @@
 // TQ's main window against the simulator: F5 opens the port, the meters are identified, the
-// panel shows the selected meter, and a click on RUN reaches the meter.
+// panel shows the selected meter, a click on RUN reaches the meter, and the recorder writes a
+// data file per answering meter.
 #include "AppDir.h"
+#include "FileBytes.h"
 #include "LinkEngine.h"
 #include "SettingsFile.h"
 #include "TqsimProcess.h"
 #include "frmTQ_Main.h"
 
 #include <QAction>
+#include <QDir>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,8 +20,19 @@ class TestTqTqsim : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void openMonitorAndRun();
+    void recordsEveryAnsweringMeter();
+
+private:
+    QTemporaryDir m_home;
 };
+
+void TestTqTqsim::initTestCase()
+{
+    // The default data folder lives under the home folder; keep it out of the real one.
+    qputenv("HOME", m_home.path().toLocal8Bit());
+}
 
 void TestTqTqsim::openMonitorAndRun()
 {
@@ -58,6 +73,64 @@ void TestTqTqsim::openMonitorAndRun()
     open->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!window.engine()->isOnline(), 3000);
     QCOMPARE(window.statusPanel(3), QString("CLOSE"));
+    AppDir::init({"TQ"});
+}
+
+void TestTqTqsim::recordsEveryAnsweringMeter()
+{
+    TqsimProcess sim;
+    QVERIFY(sim.start({"--stations", "1,2,3", "--protocol", "SUM", "--tick", "0", "--fault",
+                       "3:silent"},
+                      false));
+    for (const char* command : {"set 1 610 2", "set 1 611 0", "set 1 1 1234", "set 1 2 1500",
+                                "set 1 5 555", "set 1 100 0", "set 2 610 0", "set 2 611 0",
+                                "set 2 1 -12", "set 2 2 40", "set 2 5 1000", "set 2 100 0"})
+        QCOMPARE(sim.command(command), QString("ok"));
+
+    QTemporaryDir appDir;
+    AppDir::init({"TQ", "--appdir", appDir.path()});
+    const QString data = appDir.filePath("data");
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(SettingsFile::writeLines(appDir.filePath("Comm.CFG"),
+                                     {sim.path, "9600", "N", "8", "1", "SUM", "OFF"}));
+    QVERIFY(SettingsFile::writeLines(appDir.filePath("CFG/SetEnv.INI"),
+                                     {"O\tone", "O\ttwo", "O\tthree"}));
+    QVERIFY(SettingsFile::writeLines(appDir.filePath("CFG/SaveData.INI"),
+                                     {"Yes", "1", "sec", data, "TQ", "0", "0", "0"}));
+
+    frmTQ_Main window;
+    window.show();
+    window.findChild<QAction*>("mSetPortOpen")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.engine()->isOnline(), 8000);
+    auto* start = window.findChild<QPushButton*>("btnDSave_Start");
+    QTRY_VERIFY_WITH_TIMEOUT(start->isEnabled(), 3000);
+    start->click();
+    QCOMPARE(start->text(), QString("Save Stop"));
+
+    const QString one = data + "/TQ_01.DAT";
+    const QString two = data + "/TQ_02.DAT";
+    auto lineCount = [](const QString& path) { return readFileBytes(path).count("\r\n"); };
+    QTRY_VERIFY_WITH_TIMEOUT(lineCount(one) >= 3 && lineCount(two) >= 3, 10000);
+    start->click();
+    QCOMPARE(start->text(), QString("Save Start"));
+
+    // Exactly the data-file form: five tab-separated fields, CR LF, nothing else.
+    const QRegularExpression form(
+        "^\\d{4}-\\d\\d-\\d\\d\t\\d\\d:\\d\\d:\\d\\d\t([^\t]+)\t([^\t]+)\t([^\t]+)$");
+    const QString expected[2] = {"150\t123.4\t55.5", "40\t-12\t100"};
+    const QString paths[2] = {one, two};
+    for (int m = 0; m < 2; ++m) {
+        const QByteArray bytes = readFileBytes(paths[m]);
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QStringList lines = QString::fromLatin1(bytes.chopped(2)).split("\r\n");
+        for (const QString& line : lines) {
+            const QRegularExpressionMatch match = form.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            QCOMPARE(line.section('\t', 2), expected[m]);
+        }
+    }
+    QVERIFY(!QFile::exists(data + "/TQ_03.DAT"));
+    QCOMPARE(QDir(data).entryList(QDir::Files).size(), 2);
     AppDir::init({"TQ"});
 }
 

@@ -1,14 +1,21 @@
 // The main window's shell: which entries the panel lock blocks, online and offline enabling,
 // the exit question, the port captions and the shell launcher.
 #include "AppDir.h"
+#include "DataRecorder.h"
 #include "FakeSerialPort.h"
+#include "FileBytes.h"
 #include "LinkEngine.h"
 #include "PanelLock.h"
+#include "SettingsFile.h"
+#include "SingleMeterPanel.h"
 #include "frmTQ_Main.h"
 #include "mdlAutoRunApp.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,11 +31,22 @@ public:
     int exitQuestions = 0;
     bool exitAnswer = false;
     QStringList errors;
+    /// When set, the data-save dialog is filled with these three (Save, Interval, Unit) and
+    /// confirmed with its OK button.
+    QStringList dataSaveAnswer;
 
 protected:
     int runDialog(QDialog* dialog) override
     {
-        dialogs << QString::fromLatin1(dialog->metaObject()->className());
+        const QString name = QString::fromLatin1(dialog->metaObject()->className());
+        dialogs << name;
+        if (name == QStringLiteral("frmTQ_Set_DSave") && dataSaveAnswer.size() == 3) {
+            dialog->findChild<QComboBox*>("cmbSave")->setCurrentText(dataSaveAnswer[0]);
+            dialog->findChild<QLineEdit*>("txtInterval")->setText(dataSaveAnswer[1]);
+            dialog->findChild<QComboBox*>("cmbUnit")->setCurrentText(dataSaveAnswer[2]);
+            dialog->findChild<QPushButton*>("btnOK")->click();
+            return dialog->result();
+        }
         return QDialog::Rejected;
     }
     bool askExit() override
@@ -57,13 +75,20 @@ private slots:
     void portCaptionsFollowThePort();
     void launcherButtonsRunTheirEntries();
     void missingDocumentOffersOpenWith();
+    void dataSaveFrameStartsAndStops();
+    void dataSaveSettingUpdatesTheFrame();
+    void failedDataWritesShowInTheStatusBar();
 
 private:
     QAction* action(const QString& name) { return m_window->findChild<QAction*>(name); }
     // What an entry did: dialogs opened, desktop calls, port opens, exit questions, view shown.
     QString effect();
 
+    QLabel* label(const char* name) { return m_window->findChild<QLabel*>(name); }
+    QPushButton* saveButton() { return m_window->findChild<QPushButton*>("btnDSave_Start"); }
+
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
     FakeSerialPort* m_port = nullptr;
     RecordingMain* m_window = nullptr;
     QStringList m_desktop;
@@ -73,6 +98,8 @@ private:
 void TestMainWindow::initTestCase()
 {
     AppDir::init({"TQ", "--appdir", m_dir.path()});
+    // The default data folder lives under the home folder; keep it out of the real one.
+    qputenv("HOME", m_home.path().toLocal8Bit());
     m_savedDesktop = mdlAutoRunApp::desktop();
 }
 
@@ -123,6 +150,8 @@ void TestMainWindow::lockBlocksEntries_data()
     QTest::addColumn<bool>("blocked");
     QTest::newRow("Usable Meter") << "mSetMulti"
                                   << "frmTQ_SetEnv" << true;
+    QTest::newRow("Data Save Setting") << "mSetDSave"
+                                       << "frmTQ_Set_DSave" << true;
     QTest::newRow("Port Setting") << "mSetPort"
                                   << "frmTQ_SetPort" << true;
     QTest::newRow("Port Open F5") << "mSetPortOpen"
@@ -265,6 +294,102 @@ void TestMainWindow::missingDocumentOffersOpenWith()
     action("mHelpWK_M")->trigger();
     QCOMPARE(m_desktop, (QStringList{"open TQ_ENG.pdf", "choose TQ_ENG.pdf",
                                      "start viewer " + m_dir.path() + "/TQ_ENG.pdf"}));
+}
+
+void TestMainWindow::dataSaveFrameStartsAndStops()
+{
+    // Defaults: saving disabled, and the button out of use offline.
+    QCOMPARE(label("lblDSave_Enable")->text(), QString("No"));
+    QCOMPARE(label("lblDSave_Intv")->text(), QString("1"));
+    QCOMPARE(label("lblDSave_Unit")->text(), QString("min"));
+    QCOMPARE(label("lblSaveDate")->text(), QString("Yes"));
+    QVERIFY(!saveButton()->isEnabled());
+    QVERIFY(QFileInfo(m_home.filePath("TQ_DATA")).isDir());
+    m_window->SetOnline(true);
+    saveButton()->click(); // "No": nothing happens
+    QCOMPARE(saveButton()->text(), QString("Save Start"));
+    QVERIFY(!m_window->recorder()->isRunning());
+
+    cleanup();
+    QVERIFY(SettingsFile::writeLines(m_dir.filePath("CFG/SaveData.INI"),
+                                     {"Yes", "10", "sec", m_home.path(), "TQ", "0", "0", "0"}));
+    init();
+    QCOMPARE(label("lblDSave_Intv")->text(), QString("10"));
+    QCOMPARE(label("lblSaveDate")->text(), QString("No"));
+    QVERIFY(!saveButton()->isEnabled());
+    m_window->SetOnline(true);
+    QVERIFY(saveButton()->isEnabled());
+    saveButton()->click();
+    QCOMPARE(saveButton()->text(), QString("Save Stop"));
+    QVERIFY(m_window->recorder()->isRunning());
+    saveButton()->click();
+    QCOMPARE(saveButton()->text(), QString("Save Start"));
+    QVERIFY(!m_window->recorder()->isRunning());
+
+    // In program mode the meter's program runs the recording and the button is out of use.
+    saveButton()->click();
+    auto* panel = m_window->findChild<SingleMeterPanel*>();
+    emit panel->programModeChanged(true);
+    QVERIFY(!saveButton()->isEnabled());
+    QCOMPARE(saveButton()->text(), QString("Save Start"));
+    emit panel->programRunning(false);
+    QVERIFY(!m_window->recorder()->isRunning());
+    emit panel->programRunning(true);
+    QVERIFY(m_window->recorder()->isRunning());
+    emit panel->programModeChanged(false);
+    QVERIFY(saveButton()->isEnabled());
+
+    // Going offline stops the recording.
+    m_window->SetOnline(false);
+    QVERIFY(!m_window->recorder()->isRunning());
+    QVERIFY(!saveButton()->isEnabled());
+    QCOMPARE(saveButton()->text(), QString("Save Start"));
+}
+
+void TestMainWindow::dataSaveSettingUpdatesTheFrame()
+{
+    m_window->dataSaveAnswer = {"Yes", "15", "sec"};
+    m_window->findChild<QPushButton*>("btnMenu(1)")->click();
+    QCOMPARE(m_window->dialogs, QStringList{"frmTQ_Set_DSave"});
+    QCOMPARE(label("lblDSave_Enable")->text(), QString("Yes"));
+    QCOMPARE(label("lblDSave_Intv")->text(), QString("15"));
+    QCOMPARE(label("lblDSave_Unit")->text(), QString("sec"));
+    QVERIFY(saveButton()->isEnabled());
+    QCOMPARE(m_window->recorder()->settings().intervalSeconds(), 15);
+    QCOMPARE(readFileBytes(m_dir.filePath("CFG/SaveData.INI")).left(14),
+             QByteArray("Yes\r\n15\r\nsec\r\n"));
+}
+
+void TestMainWindow::failedDataWritesShowInTheStatusBar()
+{
+    DataRecorder* recorder = m_window->recorder();
+    SaveSettings settings = recorder->settings();
+    settings.enable = "Yes";
+    settings.interval = 1;
+    settings.unit = "sec";
+    settings.folder = m_home.filePath("not yet");
+    recorder->setSettings(settings);
+    LinkEngine* engine = m_window->engine();
+    action("mSetPortOpen")->trigger();
+    recorder->setRunning(true);
+    // The fake port never answers, so the meter's status is set by hand before each step.
+    auto stepNow = [&] {
+        engine->tables().status[0].sts = "OK";
+        engine->tables().monitoring[0].polled = true;
+        recorder->resetStepTime();
+        recorder->RecordStep();
+    };
+    stepNow();
+    QVERIFY2(m_window->statusPanel(4).contains(QDir::toNativeSeparators(settings.folder)),
+             qPrintable(m_window->statusPanel(4)));
+    // The link's own messages do not hide the failure.
+    emit engine->panelTextChanged(4, "Meter [1] ==> Communication Error.");
+    QVERIFY(m_window->statusPanel(4).startsWith("Data Save Error"));
+
+    QVERIFY(QDir().mkpath(settings.folder));
+    stepNow();
+    QCOMPARE(m_window->statusPanel(4), engine->panelText(4));
+    QVERIFY(QFile::exists(settings.folder + "/TQ_01.DAT"));
 }
 
 QTEST_MAIN(TestMainWindow)

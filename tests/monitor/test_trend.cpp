@@ -197,6 +197,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
 };
 
 void TestTrend::initTestCase()
@@ -204,6 +205,8 @@ void TestTrend::initTestCase()
     // The main window reads its settings from the application folder: keep them out of the
     // build tree.
     AppDir::init({"TQ", "--appdir", m_dir.path()});
+    // So is the default data folder, which lives under the home folder.
+    qputenv("HOME", m_home.path().toLocal8Bit());
 }
 
 void TestTrend::firstSampleDrawsTwoEqualPoints()

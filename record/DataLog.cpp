@@ -1,0 +1,143 @@
+#include "DataLog.h"
+
+#include "AppDir.h"
+#include "MonitoringRecord.h"
+#include "Numbers.h"
+#include "RegisterMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+
+SaveSettings SaveSettings::defaults()
+{
+    SaveSettings settings;
+    settings.folder = AppDir::defaultDataFolder();
+    return settings;
+}
+
+QStringList SaveSettings::toLines() const
+{
+    return {enable,
+            QString::number(interval),
+            unit,
+            folder,
+            prefix,
+            byDay ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::number(splitHour),
+            QString::number(splitMinute)};
+}
+
+std::optional<SaveSettings> SaveSettings::fromLines(const QStringList& lines)
+{
+    if (lines.size() < 8)
+        return std::nullopt;
+    SaveSettings settings;
+    settings.enable = lines[0];
+    settings.interval = RoundToInt(LeadingNumber(lines[1]));
+    settings.unit = lines[2];
+    settings.folder = lines[3];
+    settings.prefix = lines[4];
+    settings.byDay = LeadingNumber(lines[5]) == 1;
+    settings.splitHour = RoundToInt(LeadingNumber(lines[6]));
+    settings.splitMinute = RoundToInt(LeadingNumber(lines[7]));
+    return settings;
+}
+
+int SaveSettings::intervalSeconds() const
+{
+    const bool minutes = unit == QStringLiteral("min") || unit == QStringLiteral("분");
+    return minutes ? interval * 60 : interval;
+}
+
+bool SaveSettings::operator==(const SaveSettings& other) const
+{
+    return toLines() == other.toLines();
+}
+
+namespace DataLog {
+
+namespace {
+
+/// At least two digits, as the day split's hour and minute are written.
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+/// A raw register value scaled by a power of ten, in the number form of the files.
+QString scaled(double raw, int decimals)
+{
+    return NumberText(raw / std::pow(10.0, decimals));
+}
+
+} // namespace
+
+QDate recordingDay(const QDateTime& now, int splitHour, int splitMinute)
+{
+    const QDate today = now.date();
+    const QString split = today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                          twoDigits(splitHour) + QLatin1Char(':') + twoDigits(splitMinute) +
+                          QStringLiteral(":00");
+    const QString current = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return split > current ? today.addDays(-1) : today;
+}
+
+QString fileName(const SaveSettings& settings, int station, const QDateTime& now)
+{
+    QString name = settings.prefix + QLatin1Char('_') + twoDigits(station);
+    if (settings.byDay)
+        name += QLatin1Char('_') + recordingDay(now, settings.splitHour, settings.splitMinute)
+                                       .toString(QStringLiteral("yyyyMMdd"));
+    return name + QStringLiteral(".DAT");
+}
+
+QString filePath(const SaveSettings& settings, int station, const QDateTime& now)
+{
+    return QDir(settings.folder).filePath(fileName(settings, station, now));
+}
+
+QByteArray DataLogLine(const MonitoringRecord& record, const QDateTime& now)
+{
+    using F = MonitoringRecord;
+    const int decimals = DecimalCount(RoundToInt(record.number(F::INP)), RoundToInt(record.number(F::UNIT)),
+                                      RoundToInt(record.number(F::DPP)));
+    const QString pv = record.number(F::ERRSTS) > 0 ? NumberText(HIDDEN_VALUE)
+                                                    : scaled(record.number(F::NPV), decimals);
+    const QStringList fields = {now.toString(QStringLiteral("yyyy-MM-dd")),
+                                now.toString(QStringLiteral("HH:mm:ss")),
+                                scaled(record.number(F::NSV), decimals), pv,
+                                scaled(record.number(F::MVOUT), 1)};
+    return fields.join(QLatin1Char('\t')).toLatin1() + "\r\n";
+}
+
+bool appendLine(const QString& path, const QByteArray& line, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // One write call for the whole line, so a reader never sees half of it from us; a short
+    // write (disk full) is cut back so the file never holds a torn line.
+    const qint64 before = file.size();
+    const qint64 written = file.write(line);
+    const bool flushed = file.flush();
+    if (written != line.size() || !flushed) {
+        if (error)
+            *error = file.errorString();
+        file.resize(before);
+        file.close();
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace DataLog
