@@ -7,14 +7,111 @@
 
 ChartGraph::ChartGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
 
+void ChartGraph::setExternal(const double* values, int count)
+{
+    m_external = count > 0 ? values : nullptr;
+    m_externalCount = m_external ? count : 0;
+    mDataContainer->clear();
+    m_levels.clear();
+}
+
+int ChartGraph::pointCount() const
+{
+    return m_external && !m_lending ? m_externalCount : mDataContainer->size();
+}
+
+double ChartGraph::keyAt(int index) const
+{
+    return m_external && !m_lending ? double(index) : mDataContainer->at(index)->key;
+}
+
+double ChartGraph::valueAt(int index) const
+{
+    if (!m_external || m_lending)
+        return mDataContainer->at(index)->value;
+    const double value = m_external[index];
+    return std::fabs(value) < 1e300 ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+QCPRange ChartGraph::getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const
+{
+    if (!m_external || m_lending)
+        return QCPGraph::getKeyRange(foundRange, inSignDomain);
+    foundRange = m_externalCount > 0 && inSignDomain != QCP::sdNegative;
+    return QCPRange(inSignDomain == QCP::sdPositive ? std::min(1, m_externalCount - 1) : 0,
+                    m_externalCount - 1);
+}
+
+QCPRange ChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
+                                   const QCPRange& inKeyRange) const
+{
+    if (!m_external || m_lending)
+        return QCPGraph::getValueRange(foundRange, inSignDomain, inKeyRange);
+    // Keys are the point indices; an empty key range means all points.
+    int first = 0, last = m_externalCount;
+    if (inKeyRange != QCPRange()) {
+        first = int(std::clamp(std::ceil(inKeyRange.lower), 0.0, double(m_externalCount)));
+        last = int(std::clamp(std::floor(inKeyRange.upper) + 1, 0.0, double(m_externalCount)));
+    }
+    foundRange = false;
+    QCPRange range;
+    for (int i = first; i < last; ++i) {
+        const double value = valueAt(i);
+        if (std::isnan(value) || (inSignDomain == QCP::sdPositive && value <= 0) ||
+            (inSignDomain == QCP::sdNegative && value >= 0))
+            continue;
+        if (!foundRange) {
+            range = QCPRange(value, value);
+            foundRange = true;
+        } else {
+            range.lower = std::min(range.lower, value);
+            range.upper = std::max(range.upper, value);
+        }
+    }
+    return range;
+}
+
+void ChartGraph::visibleRange(int* first, int* last) const
+{
+    if (!m_external || m_lending) {
+        QCPGraphDataContainer::const_iterator begin, end;
+        getVisibleDataBounds(begin, end, QCPDataRange(0, mDataContainer->size()));
+        *first = int(begin - mDataContainer->constBegin());
+        *last = int(end - mDataContainer->constBegin());
+        return;
+    }
+    const QCPRange view = keyAxis()->range();
+    *first = int(std::clamp(std::floor(view.lower) - 1, 0.0, double(m_externalCount)));
+    *last = int(std::clamp(std::ceil(view.upper) + 2, 0.0, double(m_externalCount)));
+}
+
+void ChartGraph::drawExternalSparse(QCPPainter* painter)
+{
+    int first = 0, last = 0;
+    visibleRange(&first, &last);
+    QVector<QCPGraphData> points;
+    points.reserve(last - first);
+    for (int i = first; i < last; ++i)
+        points.append(QCPGraphData(i, valueAt(i)));
+    m_lending = true;
+    mDataContainer->set(points, true);
+    QCPGraph::draw(painter);
+    mDataContainer->clear();
+    m_lending = false;
+}
+
 void ChartGraph::draw(QCPPainter* painter)
 {
     if (drawDense(painter))
         return;
+    if (m_external) {
+        drawExternalSparse(painter);
+        return;
+    }
     // With several points per pixel the line is a dense band of vertical strokes, where
     // smoothing buys nothing visible and costs most of the replot.
     const bool smooth = antialiased();
-    if (mDataContainer->size() > 2 && keyAxis()) {
+    if (pointCount() > 2 && keyAxis()) {
         bool found = false;
         const QCPRange keys = getKeyRange(found);
         const QCPRange view = keyAxis()->range();
@@ -25,7 +122,7 @@ void ChartGraph::draw(QCPPainter* painter)
                              0.0, 1.0)
                 : 1.0;
         const double pixels = keyAxis()->axisRect()->width();
-        if (share * mDataContainer->size() > 2 * pixels)
+        if (share * pointCount() > 2 * pixels)
             setAntialiased(false);
     }
     QCPGraph::draw(painter);
@@ -81,16 +178,14 @@ bool ChartGraph::drawDense(QCPPainter* painter)
         mLineStyle != lsLine || !mScatterStyle.isNone() || !mAdaptiveSampling ||
         !selection().isEmpty() || mPen.style() != Qt::SolidLine || mBrush.style() != Qt::NoBrush ||
         painter->modes().testFlag(QCPPainter::pmVectorized) || keys->range().size() <= 0 ||
-        mDataContainer->size() < 3)
+        pointCount() < 3)
         return false;
-    QCPGraphDataContainer::const_iterator begin, end;
-    getVisibleDataBounds(begin, end, QCPDataRange(0, mDataContainer->size()));
-    const int first = int(begin - mDataContainer->constBegin());
-    const int last = int(end - mDataContainer->constBegin());
+    int first = 0, last = 0;
+    visibleRange(&first, &last);
     if (last - first < 3)
         return false;
-    const double pixels = std::fabs(keys->coordToPixel(mDataContainer->at(last - 1)->key) -
-                                    keys->coordToPixel(mDataContainer->at(first)->key));
+    const double pixels = std::fabs(keys->coordToPixel(keyAt(last - 1)) -
+                                    keys->coordToPixel(keyAt(first)));
     if (last - first <= 2 * std::max(pixels, 1.0))
         return false;
 
@@ -100,7 +195,7 @@ bool ChartGraph::drawDense(QCPPainter* painter)
     // column's lowest to its highest point, stretched to the previous point so the line stays
     // joined. Filling those spans costs a fraction of stroking the line.
     QVector<QCPGraphData> lineData;
-    getOptimizedLineData(&lineData, begin, end);
+    reduceColumns(first, last, pixels, &lineData);
 
     struct Span
     {
@@ -260,11 +355,10 @@ int ChartGraph::levelSize(int level)
 
 void ChartGraph::extendSummary() const
 {
-    const QCPGraphDataContainer& data = *mDataContainer;
     if (m_levels.size() != Levels)
         m_levels = QVector<QVector<Bucket>>(Levels);
     QVector<Bucket>& finest = m_levels[0];
-    const int complete = data.size() / BucketSize;
+    const int complete = pointCount() / BucketSize;
     if (finest.size() > complete) {
         for (QVector<Bucket>& level : m_levels)
             level.clear();
@@ -274,23 +368,23 @@ void ChartGraph::extendSummary() const
     finest.reserve(complete);
     for (int b = finest.size(); b < complete; ++b) {
         Bucket bucket;
-        bucket.key = data.at(b * BucketSize)->key;
+        bucket.key = keyAt(b * BucketSize);
         for (int i = b * BucketSize; i < (b + 1) * BucketSize; ++i) {
-            const double value = data.at(i)->value;
+            const double value = valueAt(i);
             if (std::isnan(value)) {
                 bucket.gap = true;
             } else if (bucket.low < 0) {
                 bucket.low = bucket.high = i;
                 bucket.lowValue = bucket.highValue = value;
-                bucket.lowKey = bucket.highKey = data.at(i)->key;
+                bucket.lowKey = bucket.highKey = keyAt(i);
             } else if (value < bucket.lowValue) {
                 bucket.low = i;
                 bucket.lowValue = value;
-                bucket.lowKey = data.at(i)->key;
+                bucket.lowKey = keyAt(i);
             } else if (value > bucket.highValue) {
                 bucket.high = i;
                 bucket.highValue = value;
-                bucket.highKey = data.at(i)->key;
+                bucket.highKey = keyAt(i);
             }
         }
         finest.append(bucket);
@@ -329,16 +423,36 @@ void ChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
     // two ends of the view.
     const int first = int(begin - mDataContainer->constBegin());
     const int last = int(end - mDataContainer->constBegin());
-    const double pixels =
-        std::fabs(keyAxis()->coordToPixel(mDataContainer->at(std::max(first, last - 1))->key) -
-                  keyAxis()->coordToPixel(mDataContainer->at(first)->key));
-    if (!lineData || !mAdaptiveSampling || last - first < 8 * BucketSize ||
-        last - first < 2 * BucketSize * std::max(pixels, 1.0)) {
+    if (!lineData || m_lending || last <= first) {
         QCPGraph::getOptimizedLineData(lineData, begin, end);
         return;
     }
+    const double pixels = std::fabs(keyAxis()->coordToPixel(keyAt(std::max(first, last - 1))) -
+                                    keyAxis()->coordToPixel(keyAt(first)));
+    reduceColumns(first, last, pixels, lineData);
+}
+
+void ChartGraph::reduceColumns(int first, int last, double pixels,
+                               QVector<QCPGraphData>* lineData) const
+{
+    if (!mAdaptiveSampling || last - first < 8 * BucketSize ||
+        last - first < 2 * BucketSize * std::max(pixels, 1.0)) {
+        // Few points per pixel: QCustomPlot's own reduction over the points themselves.
+        if (!m_external) {
+            QCPGraph::getOptimizedLineData(lineData, mDataContainer->constBegin() + first,
+                                           mDataContainer->constBegin() + last);
+            return;
+        }
+        QCPGraphDataContainer lent;
+        QVector<QCPGraphData> points;
+        points.reserve(last - first);
+        for (int i = first; i < last; ++i)
+            points.append(QCPGraphData(i, valueAt(i)));
+        lent.set(points, true);
+        QCPGraph::getOptimizedLineData(lineData, lent.constBegin(), lent.constEnd());
+        return;
+    }
     extendSummary();
-    const QCPGraphDataContainer& data = *mDataContainer;
     lineData->clear();
     lineData->reserve(int(4 * pixels) + 16);
 
@@ -362,7 +476,7 @@ void ChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
         gap = false;
     };
     // The key axis is linear, so a column follows from the key without a call per bucket.
-    const double origin = data.at(first)->key;
+    const double origin = keyAt(first);
     const double originPixel = keyAxis()->coordToPixel(origin);
     const double perKey = keyAxis()->coordToPixel(origin + 1) - originPixel;
     // Buckets carry their extremes with their keys, so the big data array is not touched.
@@ -386,8 +500,8 @@ void ChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
     };
     auto takeRaw = [&](int i) {
         Bucket single;
-        single.key = single.lowKey = single.highKey = data.at(i)->key;
-        single.lowValue = single.highValue = data.at(i)->value;
+        single.key = single.lowKey = single.highKey = keyAt(i);
+        single.lowValue = single.highValue = valueAt(i);
         single.gap = std::isnan(single.lowValue);
         single.low = single.high = single.gap ? -1 : i;
         take(single);
@@ -414,5 +528,5 @@ void ChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
             i += levelSize(level);
         }
     }
-    flush(data.at(last - 1)->key);
+    flush(keyAt(last - 1));
 }

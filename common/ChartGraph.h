@@ -18,6 +18,24 @@ public:
     /// bucket summary is built afresh at the next draw.
     void dataReplaced() { m_levels.clear(); }
 
+    /// Draws `count` values read straight from `values` (point i at key i, a value from 1e300
+    /// on as a gap) instead of the graph's own data, which is emptied: large data sets are then
+    /// held once, by their owner, not copied into the chart. The array must stay valid until
+    /// the next call; nullptr returns to the graph's own data.
+    void setExternal(const double* values, int count);
+    bool isExternal() const { return m_external != nullptr; }
+
+    /// The points drawn, from whichever source: count, key and value (NaN for a gap).
+    int pointCount() const;
+    double keyAt(int index) const;
+    double valueAt(int index) const;
+
+    int dataCount() const override { return pointCount(); }
+    QCPRange getKeyRange(bool& foundRange,
+                         QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange& inKeyRange = QCPRange()) const override;
+
 protected:
     void draw(QCPPainter* painter) override;
     void drawFill(QCPPainter* painter, QVector<QPointF>* lines) const override;
@@ -45,9 +63,14 @@ private:
     static int levelSize(int level);
 
     void extendSummary() const;
-    /// Whether the points from `first` to `last` are so many for the pixels they span that the
-    /// drawing works from the bucket summary.
-    bool isDense(int first, int last) const;
+    /// Reduces points first..last-1 to the lowest and highest point per pixel column.
+    void reduceColumns(int first, int last, double pixels,
+                       QVector<QCPGraphData>* lineData) const;
+    /// The points to draw: those in view plus one beyond each end.
+    void visibleRange(int* first, int* last) const;
+    /// External data with few points per pixel: QCustomPlot draws the points in view, lent to
+    /// the graph's own container for the duration of the draw.
+    void drawExternalSparse(QCPPainter* painter);
     /// Draws a dense line as one vertical span per pixel column, and its depth ribbon as one
     /// pale span per column. Returns false where this does not apply (printing, other styles),
     /// leaving the drawing to QCustomPlot.
@@ -62,4 +85,7 @@ private:
     /// below, so a view of any width reads about one bucket per pixel column.
     mutable QVector<QVector<Bucket>> m_levels;
     QImage m_canvas; ///< reused for drawing the spans
+    const double* m_external = nullptr;
+    int m_externalCount = 0;
+    bool m_lending = false; ///< the container holds lent external points during a draw
 };

@@ -1,9 +1,22 @@
 #include "ChartLabels.h"
 
+#include <algorithm>
+
+void ChartLabels::setSource(std::function<QString(int)> source, int count)
+{
+    clear();
+    m_source = std::move(source);
+    m_sourceCount = m_source ? std::max(count, 0) : 0;
+}
+
 void ChartLabels::set(int point, const QString& text)
 {
     if (point < 0 || point >= MaxPoints)
         return;
+    if (m_source) {
+        m_source = nullptr;
+        m_sourceCount = 0;
+    }
     const auto index = static_cast<size_t>(point);
     if (index >= m_start.size()) {
         m_start.resize(index + 1, 0);
@@ -24,6 +37,8 @@ void ChartLabels::set(int point, const QString& text)
 
 bool ChartLabels::has(int point) const
 {
+    if (m_source)
+        return point >= 0 && point < m_sourceCount;
     return point >= 0 && static_cast<size_t>(point) < m_start.size() &&
            m_length[static_cast<size_t>(point)] != Unset;
 }
@@ -32,6 +47,8 @@ QString ChartLabels::text(int point) const
 {
     if (!has(point))
         return QString();
+    if (m_source)
+        return m_source(point);
     const auto index = static_cast<size_t>(point);
     return m_pool.mid(m_start[index], m_length[index]);
 }
@@ -40,6 +57,10 @@ void ChartLabels::truncate(int count)
 {
     if (count < 0)
         count = 0;
+    if (m_source) {
+        m_sourceCount = std::min(m_sourceCount, count);
+        return;
+    }
     if (static_cast<size_t>(count) >= m_start.size())
         return;
     for (size_t i = static_cast<size_t>(count); i < m_start.size(); ++i) {
@@ -56,6 +77,8 @@ void ChartLabels::truncate(int count)
 
 void ChartLabels::clear()
 {
+    m_source = nullptr;
+    m_sourceCount = 0;
     m_pool.clear();
     m_start.clear();
     m_length.clear();

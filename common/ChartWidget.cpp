@@ -6,6 +6,7 @@
 #include "ColorValue.h"
 #include "Numbers.h"
 
+#include <QFontMetrics>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -60,6 +61,9 @@ struct SeriesData
     int dirtyFrom = INT_MAX;  ///< lowest point below `pushed` rewritten since the last push
     double low = 0, high = 0; ///< value range of the drawn points, for automatic scaling
     bool hasRange = false;
+    /// The graph reads the points from the caller's array (large data handed over in one
+    /// piece); y and x are empty until a caller opens a value block on it again.
+    bool external = false;
 
     void widenRange(double value)
     {
@@ -113,6 +117,7 @@ struct ChartWidget::Private
 
     void setSeriesCount(int count);
     void setPointCount(int count);
+    void internalize(int index);
     void applyStyle(int index);
     void applyDepth();
     void updateY2Visibility();
@@ -141,6 +146,14 @@ void ChartWidget::Private::setSeriesCount(int count)
         series.append(data);
         applyStyle(graphs.size() - 1);
     }
+    // The first series is the nearest in depth and the one read most (PV): it is drawn last,
+    // so the ribbons of the series behind it never cover its line.
+    QCPLayer* main = plot->layer(QStringLiteral("main"));
+    QCPLayer* aside = plot->layer(QStringLiteral("background"));
+    for (int i = graphs.size() - 1; i >= 0; --i) {
+        graphs[i]->setLayer(aside);
+        graphs[i]->setLayer(main);
+    }
     applyDepth();
     updateY2Visibility();
     updateLegend();
@@ -151,6 +164,8 @@ void ChartWidget::Private::setPointCount(int count)
     if (count == pointCount)
         return;
     for (SeriesData& data : series) {
+        if (data.external)
+            continue;
         const int old = data.y.size();
         data.y.resize(count);
         data.x.resize(count);
@@ -166,6 +181,29 @@ void ChartWidget::Private::setPointCount(int count)
         autoX = true;
     }
     pointCount = count;
+}
+
+void ChartWidget::Private::internalize(int index)
+{
+    // A value block opened on handed-over data: copy the graph's points back so the block
+    // starts from what is drawn, as it does for data written point by point.
+    SeriesData& data = series[index];
+    if (!data.external)
+        return;
+    ChartGraph* graph = graphs[index];
+    const int have = graph->pointCount();
+    data.y.fill(HIDDEN_VALUE, pointCount);
+    data.x.resize(pointCount);
+    for (int i = 0; i < pointCount; ++i) {
+        const double value = i < have ? graph->valueAt(i) : HIDDEN_VALUE;
+        data.y[i] = std::isnan(value) ? HIDDEN_VALUE : value;
+        data.x[i] = i;
+    }
+    graph->setExternal(nullptr, 0);
+    // Everything is pushed afresh from the copy.
+    data.pushed = 0;
+    data.dirtyFrom = INT_MAX;
+    data.external = false;
 }
 
 void ChartWidget::Private::applyStyle(int index)
@@ -221,6 +259,8 @@ QCPGraphData ChartWidget::Private::pointData(const SeriesData& data, int point) 
 void ChartWidget::Private::push(int index)
 {
     SeriesData& data = series[index];
+    if (data.external)
+        return;
     QCPGraphDataContainer* container = graphs[index]->data().data();
     const int count = data.y.size();
     bool rebuild = data.dirtyFrom < data.pushed || count < data.pushed;
@@ -332,11 +372,22 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent), d(new Private)
     plot->legend->setVisible(false);
     plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
 
-    // The label ticker's tick count follows the axis length, so "HH:MM:SS" labels never
-    // overlap however wide the window is.
+    // The label ticker's tick count follows the axis length and the width of the labels in
+    // view, so neither "HH:MM:SS" nor a whole date and time overlap however wide the window is.
     connect(plot, &QCustomPlot::beforeReplot, this, [this] {
+        QCPAxis* x = d->plot->xAxis;
         const int width = d->plot->axisRect()->width();
-        d->xTicker->setTickCount(std::max(2, width / 90));
+        const QFontMetrics metrics(x->tickLabelFont());
+        int widest = metrics.horizontalAdvance(QStringLiteral("00:00:00"));
+        const double lower = std::max(0.0, std::floor(x->range().lower));
+        const double upper = std::min(double(d->labels->size() - 1), std::ceil(x->range().upper));
+        // A few labels across the view stand for all: they share one form.
+        for (int i = 0; i < 3 && upper >= lower; ++i) {
+            const int point = int(lower + (upper - lower) * i / 2);
+            if (d->labels->has(point))
+                widest = std::max(widest, metrics.horizontalAdvance(d->labels->text(point)));
+        }
+        d->xTicker->setTickCount(std::max(2, width / (widest + 24)));
     });
     connect(plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this] { d->updateScrollBar(); });
@@ -364,9 +415,11 @@ void ChartWidget::ChartOpenValues(ValueKind /*kind*/, int seriesCount, int point
     if (seriesCount < 0 || seriesCount > MaxSeries || pointCount < 0 || pointCount > MaxPoints ||
         qint64(seriesCount) * pointCount > MaxValues)
         return;
-    d->setPointCount(pointCount);
     if (seriesCount != d->graphs.size())
         d->setSeriesCount(seriesCount);
+    for (int i = 0; i < d->series.size(); ++i)
+        d->internalize(i);
+    d->setPointCount(pointCount);
 }
 
 void ChartWidget::ChartCloseValues(ValueKind kind)
@@ -381,7 +434,8 @@ void ChartWidget::ChartCloseValues(ValueKind kind)
 
 void ChartWidget::ChartSetValue(int series, int point, double value)
 {
-    if (series < 0 || series >= d->series.size() || point < 0 || point >= d->pointCount)
+    if (series < 0 || series >= d->series.size() || point < 0 ||
+        point >= d->series[series].y.size())
         return;
     SeriesData& values = d->series[series];
     values.y[point] = value;
@@ -390,7 +444,8 @@ void ChartWidget::ChartSetValue(int series, int point, double value)
 
 void ChartWidget::ChartSetXValue(int series, int point, double value)
 {
-    if (series < 0 || series >= d->series.size() || point < 0 || point >= d->pointCount)
+    if (series < 0 || series >= d->series.size() || point < 0 ||
+        point >= d->series[series].x.size())
         return;
     SeriesData& values = d->series[series];
     values.x[point] = value;
@@ -406,6 +461,16 @@ void ChartWidget::ChartSetData(const QVector<double>& pv, const QVector<double>&
         return;
     const int count = int(longest);
     d->labels->clear();
+    for (int i = 0; i < d->series.size(); ++i) {
+        SeriesData& values = d->series[i];
+        if (values.external) {
+            d->graphs[i]->setExternal(nullptr, 0);
+            values.external = false; // every point is written below
+            values.y.clear();
+            values.x.clear();
+            values.pushed = 0;
+        }
+    }
     d->setPointCount(0);
     d->setPointCount(count);
     if (d->graphs.size() != 3)
@@ -426,6 +491,39 @@ void ChartWidget::ChartSetData(const QVector<double>& pv, const QVector<double>&
     d->autoRange();
     d->updateScrollBar();
     d->plot->replot();
+}
+
+void ChartWidget::ChartSetData(const double* pv, const double* sv, const double* mv, int count,
+                               LabelSource labels)
+{
+    if (count < 0 || count > MaxPoints || 3 * qint64(count) > MaxValues)
+        return;
+    d->labels->setSource(std::move(labels), count);
+    if (d->graphs.size() != 3)
+        d->setSeriesCount(3);
+    const double* sources[3] = {pv, sv, mv};
+    for (int s = 0; s < 3; ++s) {
+        SeriesData& kept = d->series[s];
+        // The graph reads the caller's array itself: the values are held once, by their owner.
+        d->graphs[s]->setExternal(sources[s], sources[s] ? count : 0);
+        kept.hasRange = false;
+        for (int i = 0; sources[s] && i < count; ++i) {
+            if (!isHiddenValue(sources[s][i]))
+                kept.widenRange(sources[s][i]);
+        }
+        kept.y.clear();
+        kept.y.squeeze();
+        kept.x.clear();
+        kept.x.squeeze();
+        kept.pushed = count;
+        kept.dirtyFrom = INT_MAX;
+        kept.external = true;
+    }
+    d->pointCount = count;
+    d->autoX = true;
+    d->autoRange();
+    d->updateScrollBar();
+    // No redraw here: the caller sets titles and scales next and redraws once (ChartRefresh).
 }
 
 void ChartWidget::ChartSetPointLabel(int point, const QString& text)
@@ -638,6 +736,8 @@ void ChartWidget::ChartSetConstantLines(const ConstantLine& first, const Constan
         if (!item) {
             item = new QCPItemStraightLine(d->plot);
             item->setSelectable(false);
+            // Above the series, which may be created or reordered later.
+            item->setLayer(QStringLiteral("axes"));
         }
         item->setPen(QPen(ColorValue::toColor(line.color), 1));
         const bool usable = !isHiddenValue(line.value) && std::isfinite(line.value);

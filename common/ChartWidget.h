@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 
 class QCustomPlot;
 class QPrinter;
@@ -43,6 +44,15 @@ public:
     /// Series 0..2 (PV, SV, MV) over points 0..m-1 with label k under point k.
     void ChartSetData(const QVector<double>& pv, const QVector<double>& sv,
                       const QVector<double>& mv, const QStringList& labels);
+
+    /// Gives the label of a point; asked only for the points under the ticks in view.
+    using LabelSource = std::function<QString(int point)>;
+    /// As above for large data: the chart draws straight from the caller's arrays (no copy),
+    /// which must stay valid until the next ChartSetData or ChartOpenValues; labels are made
+    /// on demand by `labels`. Does not redraw: call ChartRefresh once the titles and scales
+    /// are set.
+    void ChartSetData(const double* pv, const double* sv, const double* mv, int count,
+                      LabelSource labels);
     void ChartSetPointLabel(int point, const QString& text);
 
     // Series and axes.

@@ -1,3 +1,4 @@
+#include "ChartGraph.h"
 #include "ChartWidget.h"
 
 #include <QPrinter>
@@ -73,6 +74,7 @@ private slots:
     void appendLikeTrend_data();
     void appendLikeTrend();
     void setDataDrawsThreeSeriesWithLabels();
+    void handedOverDataWithLabelsOnDemand();
     void pixelToValueRoundTrip_data();
     void pixelToValueRoundTrip();
     void constantLinesDrawnWhereAsked();
@@ -386,6 +388,74 @@ void TestChartWidget::setDataDrawsThreeSeriesWithLabels()
         }
     }
     QVERIFY(labelled >= 3);
+}
+
+void TestChartWidget::handedOverDataWithLabelsOnDemand()
+{
+    // Large data handed over by pointer: every value arrives, hidden points become gaps, and
+    // labels are asked for only for the ticks in view, never for every point.
+    constexpr int Count = 200'000;
+    std::vector<double> pv(Count), sv(Count), mv(Count);
+    for (int i = 0; i < Count; ++i) {
+        pv[i] = i % 1000 == 0 ? Hidden : i * 0.001;
+        sv[i] = 50;
+        mv[i] = i % 100;
+    }
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    int asked = 0;
+    chart.ChartSetSeriesAxis(2, ChartWidget::Axis::Y2);
+    chart.ChartSetData(pv.data(), sv.data(), mv.data(), Count, [&asked](int point) {
+        ++asked;
+        return QString("L%1").arg(point);
+    });
+    chart.ChartRefresh();
+    QCustomPlot* plot = chart.plot();
+    auto* pvGraph = static_cast<ChartGraph*>(plot->graph(0));
+    QVERIFY(pvGraph->isExternal());
+    QCOMPARE(pvGraph->dataCount(), Count);
+    QVERIFY(std::isnan(pvGraph->valueAt(3000)));
+    QCOMPARE(pvGraph->valueAt(3001), 3.001);
+    QCOMPARE(static_cast<ChartGraph*>(plot->graph(2))->valueAt(Count - 1), 99.0);
+    bool found = false;
+    const QCPRange range = pvGraph->getValueRange(found, QCP::sdBoth, QCPRange(2000, 3500));
+    QVERIFY(found);
+    QCOMPARE(range.lower, 2.001);
+    QCOMPARE(range.upper, 3.5);
+    QVERIFY(asked > 0);
+    QVERIFY2(asked < 200, qPrintable(QString::number(asked)));
+    const QVector<double> ticks = plot->xAxis->tickVector();
+    const QVector<QString> labels = plot->xAxis->tickVectorLabels();
+    for (int i = 0; i < ticks.size(); ++i) {
+        if (ticks[i] >= 0 && ticks[i] < Count)
+            QCOMPARE(labels[i], QString("L%1").arg(int(ticks[i])));
+    }
+
+    // It draws what the same values written point by point draw.
+    const QImage fromArrays = shown.render();
+    ShownChart written;
+    written.chart.ChartSetSeriesAxis(2, ChartWidget::Axis::Y2);
+    written.chart.ChartSetData(QVector<double>(pv.begin(), pv.end()),
+                               QVector<double>(sv.begin(), sv.end()),
+                               QVector<double>(mv.begin(), mv.end()), {});
+    for (int i = 0; i < Count; ++i)
+        written.chart.ChartSetPointLabel(i, QString("L%1").arg(i));
+    QCOMPARE(written.render(), fromArrays);
+    // Also when zoomed in to a few points per pixel, where the points themselves are drawn.
+    for (ChartWidget* each : {&chart, &written.chart}) {
+        each->ChartSetAxisMin(ChartWidget::Axis::X, 150'000);
+        each->ChartSetAxisMax(ChartWidget::Axis::X, 150'300);
+    }
+    QCOMPARE(written.render(), shown.render());
+
+    // A value block opened on it afterwards starts from what is drawn.
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 3, 10);
+    chart.ChartSetValue(1, 9, 7);
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    QCOMPARE(plot->graph(1)->data()->size(), 10);
+    QCOMPARE(plot->graph(1)->data()->at(8)->value, 50.0);
+    QCOMPARE(plot->graph(1)->data()->at(9)->value, 7.0);
+    QVERIFY(std::isnan(plot->graph(0)->data()->at(0)->value));
 }
 
 void TestChartWidget::pixelToValueRoundTrip_data()

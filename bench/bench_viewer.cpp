@@ -1,0 +1,177 @@
+// The viewer from file to first painted chart against a tight parse of the same file, each in a
+// process of its own so that its peak memory is its own: `wc -l`, the baseline parse, and
+// TQ_GView's main window loading the file (parse, hand-over to the chart, first paint). Then
+// the time of a full replot at that size.
+
+#include "AppDir.h"
+#include "ChartWidget.h"
+#include "bench_viewer_parse.h"
+#include "frmGV_Main.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <qcustomplot.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double peakMegabytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return -1;
+}
+
+/// Runs `work` in a child process and returns the numbers it reports (seconds, megabytes, ...).
+template <typename Work>
+std::vector<double> inChild(Work work)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::vector<double> figures = work();
+        std::string text;
+        for (double figure : figures)
+            text += std::to_string(figure) + " ";
+        const ssize_t written = write(pipeEnds[1], text.data(), text.size());
+        _exit(written == ssize_t(text.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::vector<double> figures;
+    char* at = text.data();
+    char* end = nullptr;
+    for (double value = std::strtod(at, &end); end != at; value = std::strtod(at, &end)) {
+        figures.push_back(value);
+        at = end;
+    }
+    return figures;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qint64 lines = 10'000'000;
+    int runs = 3;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--lines") == 0)
+            lines = std::atoll(argv[i + 1]);
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath("TQ_01_20260101.DAT");
+    QElapsedTimer clock;
+    clock.start();
+    if (!writeBenchFile(path, lines)) {
+        std::printf("could not write %s\n", qPrintable(path));
+        return 1;
+    }
+    std::printf("file: %lld lines, %.0f MB, written in %.1f s\n", static_cast<long long>(lines),
+                QFile(path).size() / 1e6, clock.nsecsElapsed() / 1e9);
+
+    std::vector<double> wcTimes, parseTimes, parsePeaks, viewTimes, viewPeaks, replots;
+    for (int run = 0; run < runs; ++run) {
+        // The three paths in turn, so a slower spell of the machine weighs on all of them.
+        const std::vector<double> wc = inChild([&] {
+            QElapsedTimer timer;
+            timer.start();
+            const std::string command = "wc -l '" + path.toStdString() + "' > /dev/null";
+            const int status = std::system(command.c_str());
+            return std::vector<double>{timer.nsecsElapsed() / 1e9, double(status)};
+        });
+        const std::vector<double> parse = inChild([&] {
+            QElapsedTimer timer;
+            timer.start();
+            const ParseResult result = tightParse(path);
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            return std::vector<double>{seconds, peakMegabytes(), double(result.lines),
+                                       result.checksum};
+        });
+        const std::vector<double> view = inChild([&] {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            int appArgc = 1;
+            char name[] = "bench_viewer";
+            char* appArgv[] = {name, nullptr};
+            QApplication app(appArgc, appArgv);
+            AppDir::init({"bench_viewer", "--appdir", folder.filePath("app")});
+            frmGV_Main window;
+            window.show();
+            QApplication::processEvents();
+            QElapsedTimer timer;
+            timer.start();
+            const bool loaded = window.LoadDataFile(path);
+            window.repaint(); // the first painted chart
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            const double peak = peakMegabytes();
+            std::vector<double> replot;
+            for (int i = 0; i < 7; ++i) {
+                QElapsedTimer one;
+                one.start();
+                window.chart()->plot()->replot();
+                replot.push_back(one.nsecsElapsed() / 1e6);
+            }
+            return std::vector<double>{seconds, peak, median(replot),
+                                       double(window.data().loadedCount()), double(loaded)};
+        });
+        if (wc.size() < 1 || parse.size() < 3 || view.size() < 5) {
+            std::printf("a measured process failed\n");
+            return 1;
+        }
+        if (parse[2] != double(lines) || view[3] != double(lines) || view[4] != 1) {
+            std::printf("line counts differ: parse %.0f, viewer %.0f of %lld\n", parse[2],
+                        view[3], static_cast<long long>(lines));
+            return 1;
+        }
+        wcTimes.push_back(wc[0]);
+        parseTimes.push_back(parse[0]);
+        parsePeaks.push_back(parse[1]);
+        viewTimes.push_back(view[0]);
+        viewPeaks.push_back(view[1]);
+        replots.push_back(view[2]);
+        std::printf("run %d: wc -l %.2f s; tight parse %.2f s, %.0f MB; viewer %.2f s, %.0f MB, "
+                    "replot %.1f ms\n",
+                    run + 1, wc[0], parse[0], parse[1], view[0], view[1], view[2]);
+    }
+    const double parseS = median(parseTimes), viewS = median(viewTimes);
+    const double parseMB = median(parsePeaks), viewMB = median(viewPeaks);
+    std::printf("medians: wc -l %.2f s; tight parse %.2f s, %.0f MB; viewer %.2f s, %.0f MB\n",
+                median(wcTimes), parseS, parseMB, viewS, viewMB);
+    std::printf("viewer / tight parse: time %.2f, peak memory %.2f; viewer / wc -l: %.2f\n",
+                viewS / parseS, viewMB / parseMB, viewS / median(wcTimes));
+    std::printf("viewer load ratio: %.2f; peak MB: %.0f; replot ms: %.1f; lines: %lld\n",
+                viewS / parseS, viewMB, median(replots), static_cast<long long>(lines));
+    return 0;
+}

@@ -1,0 +1,671 @@
+#include "frmGV_Main.h"
+
+#include "AppDir.h"
+#include "ChartWidget.h"
+#include "DataExport.h"
+#include "MessageBanner.h"
+#include "Numbers.h"
+#include "frmGV_About.h"
+#include "frmGV_DataList.h"
+#include "frmGV_DispEnable.h"
+#include "frmGV_GHeader.h"
+#include "frmGV_LineColor.h"
+#include "frmGV_XScale.h"
+#include "frmGV_YResolve.h"
+#include "frmGV_YScale.h"
+#include "mdlAutoRunApp.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+/// A toolbar picture: the command's two-letter key on a small tile, coloured by menu.
+QIcon keyIcon(const QString& key)
+{
+    QPixmap tile(26, 22);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor shade = key.startsWith('F')   ? QColor(214, 230, 250)
+                         : key.startsWith('G') ? QColor(220, 244, 214)
+                         : key.startsWith('P') ? QColor(250, 232, 210)
+                                               : QColor(236, 226, 250);
+    painter.setBrush(shade);
+    painter.setPen(QColor(120, 120, 120));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 25, 21), 3, 3);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(tile.rect(), Qt::AlignCenter, key);
+    return QIcon(tile);
+}
+
+/// A line-width picture: a horizontal line of that width.
+QIcon widthIcon(int width)
+{
+    QPixmap tile(26, 22);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setPen(QPen(Qt::black, width));
+    painter.drawLine(4, 11, 22, 11);
+    return QIcon(tile);
+}
+
+const QString NoDataLines = QStringLiteral("%1 holds no data lines.");
+
+} // namespace
+
+frmGV_Main::frmGV_Main(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmGV_Main"));
+    setWindowTitle(frmGV_About::productText());
+
+    m_chart = new ChartWidget;
+    m_chart->setObjectName(QStringLiteral("chtGraph"));
+    setCentralWidget(m_chart);
+    m_banner = new MessageBanner(this);
+
+    for (int i = 1; i <= 8; ++i) {
+        auto* label = new QLabel;
+        label->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(i == 1 ? 300 : i % 2 ? 24 : 150);
+        statusBar()->addWidget(label, i == 1 ? 1 : 0);
+        m_panels << label;
+    }
+    m_panels[2]->setText(QStringLiteral("X"));
+    m_panels[4]->setText(QStringLiteral("Y1"));
+    m_panels[6]->setText(QStringLiteral("Y2"));
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("prgLoad"));
+    m_progress->setRange(0, 100);
+    m_progress->setMaximumWidth(200);
+    m_progress->hide();
+    statusBar()->addPermanentWidget(m_progress);
+
+    buildCommands();
+
+    auto makeTimer = [this](const char* name, std::function<void()> handler) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QLatin1String(name));
+        timer->setSingleShot(true);
+        timer->setInterval(DeferMs);
+        connect(timer, &QTimer::timeout, this, std::move(handler));
+        return timer;
+    };
+    m_dataLoad = makeTimer("tmrDataLoad", [this] { LoadDataFile(m_pendingPath); });
+    m_applyXScale = makeTimer("tmrApplyXScale", [this] { ApplySelectedRange(); });
+    m_refreshVLine = makeTimer("tmrRefresh_VLine", [this] { ParkCrossLine(); });
+
+    connect(m_chart, &ChartWidget::pointerMoved, this, &frmGV_Main::crossLineMoved);
+
+    // Start-up: decimals and scales, the chart, then display switches and colours.
+    m_decimals = ViewerSettings::loadY1Decimals();
+    const bool scalesLoaded = m_scales.load();
+    InitChart();
+    m_chart->ChartSetAxisMin(ChartWidget::Axis::Y1, m_scales.number(m_scales.Y1Min));
+    m_chart->ChartSetAxisMax(ChartWidget::Axis::Y1, m_scales.number(m_scales.Y1Max));
+    m_chart->ChartSetAxisMin(ChartWidget::Axis::Y2, m_scales.number(m_scales.Y2Min));
+    m_chart->ChartSetAxisMax(ChartWidget::Axis::Y2, m_scales.number(m_scales.Y2Max));
+    if (scalesLoaded)
+        m_chart->ChartSetTitle(ChartWidget::TitlePosition::Top, m_scales.cells[m_scales.Title]);
+    m_switches.load();
+    for (int s = 0; s < 3; ++s)
+        m_chart->ChartSetSeriesVisible(s, m_switches.seriesVisible(s));
+    if (m_colors.load()) {
+        for (int s = 0; s < 3; ++s) {
+            if (m_colors.colors[size_t(s)])
+                m_chart->ChartSetSeriesColor(s, *m_colors.colors[size_t(s)]);
+        }
+    }
+    m_chart->ChartRefresh();
+    resize(1016, 691);
+}
+
+frmGV_Main::~frmGV_Main() = default;
+
+QString frmGV_Main::statusPanel(int panel) const
+{
+    return panel >= 1 && panel <= m_panels.size() ? m_panels[panel - 1]->text() : QString();
+}
+
+QAction* frmGV_Main::command(const QString& name) const
+{
+    return m_commands.value(name);
+}
+
+bool frmGV_Main::isLoaded() const
+{
+    return !m_panels[0]->text().isEmpty();
+}
+
+// ---- commands ----------------------------------------------------------------------------
+
+QAction* frmGV_Main::addCommand(QMenu* menu, const QString& name, const QString& text,
+                                const QKeySequence& key, const QString& toolKey,
+                                const QString& tip, void (frmGV_Main::*handler)())
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcut(key);
+    if (!toolKey.isEmpty()) {
+        action->setIcon(keyIcon(toolKey));
+        action->setToolTip(tip);
+        m_commands[toolKey] = action;
+    }
+    if (handler)
+        connect(action, &QAction::triggered, this, handler);
+    m_commands[name] = action;
+    return action;
+}
+
+void frmGV_Main::buildCommands()
+{
+    using M = frmGV_Main;
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    addCommand(file, "mFileOpen", "&Open", Qt::Key_F5, "FL", "File Open", &M::fileOpen);
+    file->addSeparator();
+    addCommand(file, "mFileSaveText", "Save to &Text", Qt::Key_F2, "FT", "Save to Text",
+               &M::saveText)
+        ->setEnabled(false);
+    addCommand(file, "mFileSaveExcel", "Save to &Excel", Qt::Key_F3, "FE", "Save to Excel",
+               &M::saveExcel)
+        ->setEnabled(false);
+    file->addSeparator();
+    addCommand(file, "mFileSaveGraph", "Save &Graph", Qt::Key_F4, "FG", "Save Graph",
+               &M::saveGraph);
+    file->addSeparator();
+    addCommand(file, "mFileQuit", "&Quit", {}, {}, {}, &M::quit);
+
+    QMenu* graph = menuBar()->addMenu(QStringLiteral("&Graph"));
+    addCommand(graph, "mGraphEnable", "&Enable", Qt::Key_F8, "GE", "Display Enable",
+               &M::displayEnable);
+    addCommand(graph, "mGraphColor", "Line &Color", Qt::Key_F9, "GC", "Line Color",
+               &M::lineColor);
+    QMenu* labels = graph->addMenu(QStringLiteral("X Label"));
+    auto* labelGroup = new QActionGroup(this);
+    const struct
+    {
+        const char* name;
+        const char* text;
+        void (frmGV_Main::*handler)();
+    } modes[] = {{"mGraphTimeDT", "Date/Time", &M::labelDateTime},
+                 {"mGraphTimeT", "Time", &M::labelTime},
+                 {"mGraphTimeRT", "Elapsed Time", &M::labelElapsed}};
+    for (const auto& mode : modes) {
+        QAction* action = addCommand(labels, mode.name, mode.text, {}, {}, {}, mode.handler);
+        action->setCheckable(true);
+        labelGroup->addAction(action);
+    }
+    m_commands["mGraphTimeDT"]->setChecked(true);
+    graph->addSeparator();
+    auto toggle = [&](const char* name, const char* text, const QKeySequence& key,
+                      const char* toolKey, const char* tip, void (frmGV_Main::*handler)(),
+                      bool on) {
+        QAction* action = addCommand(graph, name, text, key, toolKey, tip, nullptr);
+        action->setCheckable(true);
+        action->setChecked(on);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    toggle("mGraphZoom", "&Zoom", Qt::Key_F12, "GZ", "Zoom", &M::zoom, false);
+    toggle("mGraph3D", "3&D", Qt::Key_F11, "GD", "3D", &M::view3D, true);
+    toggle("mGraphCluster", "Cluster(Z &Axis)", {}, "GA", "Cluster(Z Axis)", &M::cluster, true);
+    toggle("mGraphScroll", "&Scroll Bar", Qt::Key_F6, "GS", "Scroll Bar", &M::scrollBar, false);
+    toggle("mGraphCrossLine", "Cross &Line", Qt::Key_F7, "GL", "Cross Line", &M::crossLine,
+           false);
+    graph->addSeparator();
+    addCommand(graph, "mGraphYScale", "&Y-axis Scale", QKeySequence("Ctrl+Y"), "GY",
+               "Y-axis Scale", &M::yScale);
+    addCommand(graph, "mGraphXScale", "&X-axis Scale", QKeySequence("Ctrl+X"), "GX",
+               "X-axis Scale", &M::xScale);
+    addCommand(graph, "mGraphYResolve", "Y1-axis &Resolve", QKeySequence("Ctrl+R"), "GR",
+               "Y1-axis Resolve", &M::yResolve);
+    addCommand(graph, "mGraphTitle", "Graph &Title", QKeySequence("Ctrl+T"), "GH", "Graph Title",
+               &M::graphTitle);
+    graph->addSeparator();
+    addCommand(graph, "mGraphDataList", "Data List", {}, "GV", "Data List", &M::dataList);
+
+    QMenu* printMenu = menuBar()->addMenu(QStringLiteral("&Print"));
+    addCommand(printMenu, "mPrintMargin", "&Margin", QKeySequence("Ctrl+M"), "PM", "Print Margin",
+               &M::printMargin);
+    addCommand(printMenu, "mPrintPrint", "&Print", QKeySequence("Ctrl+P"), "PP", "Print",
+               &M::print);
+
+    QMenu* helper = menuBar()->addMenu(QStringLiteral("&Helper"));
+    addCommand(helper, "mHelpAbout", "&About", {}, "HA", "About", &M::about);
+    helper->addSeparator();
+    addCommand(helper, "mHelpHelp", "&Help", Qt::Key_F1, "HH", "Help", &M::help);
+
+    // The toolbar mirrors the menus; a button is the menu's own command, so enabling and
+    // checking follow on both at once.
+    QToolBar* tools = addToolBar(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("Toolbar1"));
+    tools->setMovable(false);
+    tools->setIconSize(QSize(26, 22));
+    const QList<QStringList> groups = {{"FL", "FT", "FE", "FG"},
+                                       {"GE", "GC", "GZ", "GD", "GA", "GS", "GL"},
+                                       {"GY", "GX", "GR", "GH", "GV"},
+                                       {"PM", "PP"},
+                                       {"HA", "HH"}};
+    for (const QStringList& group : groups) {
+        for (const QString& key : group) {
+            tools->addAction(m_commands[key]);
+            if (QWidget* button = tools->widgetForAction(m_commands[key]))
+                button->setObjectName(key);
+        }
+        tools->addSeparator();
+    }
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tools->addWidget(spacer);
+    auto* widths = new QActionGroup(this);
+    for (int width = 1; width <= 3; ++width) {
+        auto* action = new QAction(widthIcon(width), QStringLiteral("Line Width %1").arg(width),
+                                   this);
+        action->setObjectName(QStringLiteral("tbLineWidth(%1)").arg(width));
+        action->setCheckable(true);
+        action->setChecked(width == 1);
+        widths->addAction(action);
+        tools->addAction(action);
+        connect(action, &QAction::triggered, this, [this, width] { setLineWidth(width); });
+        m_commands[action->objectName()] = action;
+    }
+}
+
+// ---- chart -------------------------------------------------------------------------------
+
+void frmGV_Main::InitChart()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int buttonFace = palette().color(QPalette::Button).rgb() & 0xFFFFFF;
+    m_chart->ChartSetBackColor(((buttonFace >> 16) & 0xFF) | (buttonFace & 0xFF00) |
+                               ((buttonFace & 0xFF) << 16));
+    using Kind = ChartWidget::ValueKind;
+    for (Kind kind : {Kind::Y, Kind::X})
+        m_chart->ChartOpenValues(kind, 3, 50);
+    for (int s = 0; s < 3; ++s) {
+        for (int p = 0; p < 50; ++p) {
+            m_chart->ChartSetValue(s, p, HIDDEN_VALUE);
+            m_chart->ChartSetXValue(s, p, 0);
+        }
+    }
+    m_chart->ChartCloseValues(Kind::Y);
+    m_chart->ChartCloseValues(Kind::X);
+    m_chart->ChartSet3D(true);
+    m_chart->ChartSetCluster(true);
+    m_chart->ChartSetAxisDecimals(m_decimals);
+    m_chart->ChartSetSeriesLegend(0, QStringLiteral("PV"));
+    m_chart->ChartSetSeriesLegend(1, QStringLiteral("SV"));
+    m_chart->ChartSetSeriesLegend(2, QStringLiteral("MV"));
+    m_chart->ChartSetSeriesAxis(2, ChartWidget::Axis::Y2);
+    m_chart->ChartSetTitle(ChartWidget::TitlePosition::Left, QStringLiteral("PV / SV"));
+    m_chart->ChartSetTitle(ChartWidget::TitlePosition::Right, QStringLiteral("MV"));
+    m_chart->ChartSetTitle(ChartWidget::TitlePosition::Bottom, QStringLiteral("Date / Time"));
+    QApplication::restoreOverrideCursor();
+}
+
+void frmGV_Main::PushChartData()
+{
+    m_chart->ChartSetData(m_data.viewValues(ViewerData::PV), m_data.viewValues(ViewerData::SV),
+                          m_data.viewValues(ViewerData::MV), m_data.viewCount(),
+                          [this](int point) { return m_data.viewLabel(point); });
+    m_chart->ChartSetSeriesLegend(0, QStringLiteral("PV"));
+    m_chart->ChartSetSeriesLegend(1, QStringLiteral("SV"));
+    m_chart->ChartSetSeriesLegend(2, QStringLiteral("MV"));
+    m_chart->ChartSetSeriesAxis(2, ChartWidget::Axis::Y2);
+    m_chart->ChartSetTitle(ChartWidget::TitlePosition::Left, QStringLiteral("PV / SV"));
+    m_chart->ChartSetTitle(ChartWidget::TitlePosition::Right, QStringLiteral("MV"));
+    const QString xTitle = m_mode == XLabelMode::Elapsed ? QStringLiteral("Elapsed Time")
+                           : m_mode == XLabelMode::Time  ? QStringLiteral("Time")
+                                                         : QStringLiteral("Date / Time");
+    m_chart->ChartSetTitle(ChartWidget::TitlePosition::Bottom, xTitle);
+    for (int s = 0; s < 3; ++s)
+        m_chart->ChartSetSeriesVisible(s, m_switches.seriesVisible(s));
+    using S = ViewerSettings::ScaleTable;
+    if (m_scales.automatic()) {
+        m_chart->ChartAutoScale();
+    } else {
+        m_chart->ChartSetAxisMin(ChartWidget::Axis::Y1, m_scales.number(S::Y1Min));
+        m_chart->ChartSetAxisMax(ChartWidget::Axis::Y1, m_scales.number(S::Y1Max));
+        m_chart->ChartSetAxisMin(ChartWidget::Axis::Y2, m_scales.number(S::Y2Min));
+        m_chart->ChartSetAxisMax(ChartWidget::Axis::Y2, m_scales.number(S::Y2Max));
+        m_chart->ChartSetTitle(ChartWidget::TitlePosition::Top, m_scales.cells[S::Title]);
+    }
+    m_chart->ChartRefresh();
+}
+
+void frmGV_Main::setReadout(int x, double y1, double y2)
+{
+    const int count = m_data.viewCount();
+    m_panels[3]->setText(count >= 2 && x >= 0 && x < count ? m_data.viewLabel(x)
+                                                           : QString::number(x));
+    m_panels[5]->setText(NumberText(y1));
+    m_panels[7]->setText(NumberText(y2));
+}
+
+void frmGV_Main::crossLineMoved(int x, int y)
+{
+    const int pointIndex = RoundToInt(m_chart->ChartPixelToValue(x, y, ChartWidget::Axis::X));
+    const int y1 = RoundToInt(m_chart->ChartPixelToValue(x, y, ChartWidget::Axis::Y1));
+    const int y2 = RoundToInt(m_chart->ChartPixelToValue(x, y, ChartWidget::Axis::Y2));
+    const int red = 255;
+    m_chart->ChartSetConstantLines({ChartWidget::Axis::X, double(pointIndex), red},
+                                   {ChartWidget::Axis::Y1, double(y1), red});
+    setReadout(pointIndex, y1, y2);
+}
+
+void frmGV_Main::ParkCrossLine()
+{
+    const double top = m_chart->ChartGetAxisMax(ChartWidget::Axis::Y1);
+    const double park = top >= 0 ? top + top / 10 : top - top / 10;
+    const int red = 255;
+    m_chart->ChartSetConstantLines({ChartWidget::Axis::X, -1, red},
+                                   {ChartWidget::Axis::Y1, park, red});
+    setReadout(-1, park, -1);
+}
+
+// ---- loading -----------------------------------------------------------------------------
+
+void frmGV_Main::fileOpen()
+{
+    const QString path = chooseOpenFile();
+    if (path.isEmpty())
+        return;
+    openDataFile(path);
+}
+
+void frmGV_Main::openDataFile(const QString& path)
+{
+    m_pendingPath = path;
+    m_panels[0]->setText(QDir::toNativeSeparators(path));
+    m_dataLoad->start();
+}
+
+bool frmGV_Main::LoadDataFile(const QString& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The chart draws from the data's own arrays, which the load replaces: let go of them
+    // first, as the window repaints while the file is read.
+    m_chart->ChartSetData(nullptr, nullptr, nullptr, 0, {});
+    m_progress->setValue(0);
+    m_progress->show();
+    // The progress bar repaints between chunks; input waits until the load is done.
+    QString error;
+    const bool ok = m_data.LoadDataFile(path, &error, [this](double share) {
+        m_progress->setValue(int(share * 100));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    m_progress->hide();
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        // Nothing was replaced: the panel goes back to the file still shown.
+        m_panels[0]->setText(QDir::toNativeSeparators(m_loadedPath));
+        PushChartData();
+        showMessage(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    m_loadedPath = path;
+    m_mode = XLabelMode::DateTime;
+    m_commands["mGraphTimeDT"]->setChecked(true);
+    PushChartData();
+    m_commands["mFileSaveText"]->setEnabled(true);
+    m_commands["mFileSaveExcel"]->setEnabled(true);
+    if (m_data.loadedCount() == 0)
+        showMessage(NoDataLines.arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+void frmGV_Main::ApplySelectedRange()
+{
+    m_data.ApplySelectedRange();
+    PushChartData();
+}
+
+void frmGV_Main::RelabelView(XLabelMode mode)
+{
+    if (!isLoaded())
+        return;
+    m_mode = mode;
+    m_data.RelabelView(mode);
+    const char* names[] = {"mGraphTimeDT", "mGraphTimeT", "mGraphTimeRT"};
+    m_commands[QLatin1String(names[int(mode)])]->setChecked(true);
+    PushChartData();
+}
+
+void frmGV_Main::labelDateTime()
+{
+    RelabelView(XLabelMode::DateTime);
+}
+
+void frmGV_Main::labelTime()
+{
+    RelabelView(XLabelMode::Time);
+}
+
+void frmGV_Main::labelElapsed()
+{
+    RelabelView(XLabelMode::Elapsed);
+}
+
+// ---- view switches -----------------------------------------------------------------------
+
+void frmGV_Main::zoom()
+{
+    m_chart->ChartSetZoom(m_commands["mGraphZoom"]->isChecked());
+}
+
+void frmGV_Main::view3D()
+{
+    const bool on = m_commands["mGraph3D"]->isChecked();
+    m_chart->ChartSet3D(on);
+    m_commands["mGraphCluster"]->setEnabled(on);
+}
+
+void frmGV_Main::cluster()
+{
+    m_chart->ChartSetCluster(m_commands["mGraphCluster"]->isChecked());
+}
+
+void frmGV_Main::scrollBar()
+{
+    m_chart->ChartSetScrollBar(m_commands["mGraphScroll"]->isChecked());
+}
+
+void frmGV_Main::crossLine()
+{
+    const bool on = m_commands["mGraphCrossLine"]->isChecked();
+    m_commands["mGraphZoom"]->setEnabled(!on);
+    m_chart->ChartSetMouseTracking(on);
+    if (!on)
+        ParkCrossLine();
+}
+
+void frmGV_Main::setLineWidth(int width)
+{
+    m_chart->ChartSetLineWidth(width);
+}
+
+// ---- settings dialogs --------------------------------------------------------------------
+
+void frmGV_Main::displayEnable()
+{
+    frmGV_DispEnable dialog(m_chart, &m_switches, this);
+    runDialog(&dialog);
+}
+
+void frmGV_Main::lineColor()
+{
+    frmGV_LineColor dialog(m_chart, &m_colors, this);
+    runDialog(&dialog);
+}
+
+void frmGV_Main::yScale()
+{
+    frmGV_YScale dialog(m_chart, &m_scales, this);
+    if (runDialog(&dialog) == QDialog::Accepted)
+        m_refreshVLine->start();
+}
+
+void frmGV_Main::yResolve()
+{
+    frmGV_YResolve dialog(m_chart, m_decimals, this);
+    if (runDialog(&dialog) == QDialog::Accepted)
+        m_decimals = dialog.decimals();
+}
+
+void frmGV_Main::graphTitle()
+{
+    frmGV_GHeader dialog(m_chart, &m_scales, this);
+    runDialog(&dialog);
+}
+
+void frmGV_Main::xScale()
+{
+    if (m_data.earliest().isEmpty())
+        return;
+    frmGV_XScale dialog(&m_data, this);
+    if (runDialog(&dialog) == QDialog::Accepted)
+        m_applyXScale->start();
+}
+
+void frmGV_Main::dataList()
+{
+    if (m_data.earliest().isEmpty())
+        return;
+    frmGV_DataList dialog(&m_data, this);
+    runDialog(&dialog);
+}
+
+// ---- exports -----------------------------------------------------------------------------
+
+QString frmGV_Main::exportTarget(const QString& filter, const QString& extension)
+{
+    const QString chosen = chooseSaveFile(filter);
+    if (chosen.isEmpty())
+        return {};
+    const QString path = DataExport::withExtension(chosen, extension);
+    if (QFileInfo::exists(path) && !askOverwrite())
+        return {};
+    return path;
+}
+
+void frmGV_Main::exportData(const QString& filter, const QString& extension,
+                            bool (*write)(const QString&, const ViewerData&, QString*))
+{
+    if (!isLoaded())
+        return;
+    const QString path = exportTarget(filter, extension);
+    if (path.isEmpty())
+        return;
+    m_banner->showText(QStringLiteral("Please wait. Data saving..."));
+    QString error;
+    const bool ok = write(path, m_data, &error);
+    m_banner->hide();
+    // Said aloud: a silent failure would leave the user believing the data was saved.
+    if (!ok)
+        showMessage(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error));
+}
+
+void frmGV_Main::saveText()
+{
+    exportData(QStringLiteral("Text File(*.TXT *.txt)"), QStringLiteral(".TXT"),
+               &DataExport::writeText);
+}
+
+void frmGV_Main::saveExcel()
+{
+    exportData(QStringLiteral("Excel File(*.XLSX *.xlsx)"), QStringLiteral(".XLSX"),
+               &DataExport::writeXlsx);
+}
+
+void frmGV_Main::saveGraph()
+{
+    // The chart as it is on screen, at screen resolution: to the clipboard and, when the user
+    // names a file, into a bitmap file under exactly that name.
+    const QPixmap picture = m_chart->grab();
+    QApplication::clipboard()->setPixmap(picture);
+    const QString path = chooseSaveFile(QStringLiteral("BMP FILES(*.BMP *.bmp)"));
+    if (path.isEmpty())
+        return;
+    if (!picture.toImage().save(path, "BMP"))
+        showMessage(QStringLiteral("%1\nThe picture could not be written.")
+                        .arg(QDir::toNativeSeparators(path)));
+}
+
+// ---- the rest ----------------------------------------------------------------------------
+
+void frmGV_Main::quit()
+{
+    close();
+}
+
+void frmGV_Main::printMargin()
+{
+    // Printing comes with its own windows; the commands are in place for it.
+}
+
+void frmGV_Main::print()
+{
+    // Printing comes with its own windows; the commands are in place for it.
+}
+
+void frmGV_Main::about()
+{
+    frmGV_About dialog(this);
+    runDialog(&dialog);
+}
+
+void frmGV_Main::help()
+{
+    mdlAutoRunApp::open(AppDir::filePath(QStringLiteral("Help/TQ RM_GView.html")), this);
+}
+
+// ---- modal parts -------------------------------------------------------------------------
+
+int frmGV_Main::runDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+QString frmGV_Main::chooseOpenFile()
+{
+    return QFileDialog::getOpenFileName(this, QStringLiteral("Open"), QString(),
+                                        QStringLiteral("WK Data(*.DAT *.dat)"));
+}
+
+QString frmGV_Main::chooseSaveFile(const QString& filter)
+{
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Save"), QString(), filter);
+}
+
+bool frmGV_Main::askOverwrite()
+{
+    return QMessageBox::question(this, QStringLiteral("Confirm"), QStringLiteral("Overwrite?"),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void frmGV_Main::showMessage(const QString& text)
+{
+    QMessageBox::information(this, windowTitle(), text);
+}
