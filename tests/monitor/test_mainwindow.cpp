@@ -75,6 +75,7 @@ private slots:
     void portCaptionsFollowThePort();
     void launcherButtonsRunTheirEntries();
     void missingDocumentOffersOpenWith();
+    void helpAndManualShipWithThePrograms();
     void dataSaveFrameStartsAndStops();
     void dataSaveSettingUpdatesTheFrame();
     void failedDataWritesShowInTheStatusBar();
@@ -294,6 +295,15 @@ void TestMainWindow::missingDocumentOffersOpenWith()
     action("mHelpWK_M")->trigger();
     QCOMPARE(m_desktop, (QStringList{"open TQ_ENG.pdf", "choose TQ_ENG.pdf",
                                      "start viewer " + m_dir.path() + "/TQ_ENG.pdf"}));
+}
+
+void TestMainWindow::helpAndManualShipWithThePrograms()
+{
+    // What "Help", "TQ Manual" and the viewer's Help open is built next to the executables.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    QVERIFY(readFileBytes(bin.filePath("TQ_ENG.pdf")).startsWith("%PDF"));
+    for (const char* page : {"Help/TQ RM.html", "Help/TQ RM_GView.html"})
+        QVERIFY2(readFileBytes(bin.filePath(page)).contains("<h1>"), page);
 }
 
 void TestMainWindow::dataSaveFrameStartsAndStops()
