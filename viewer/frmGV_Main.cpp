@@ -315,21 +315,12 @@ void frmGV_Main::InitChart()
     m_chart->ChartSet3D(true);
     m_chart->ChartSetCluster(true);
     m_chart->ChartSetAxisDecimals(m_decimals);
-    m_chart->ChartSetSeriesLegend(0, QStringLiteral("PV"));
-    m_chart->ChartSetSeriesLegend(1, QStringLiteral("SV"));
-    m_chart->ChartSetSeriesLegend(2, QStringLiteral("MV"));
-    m_chart->ChartSetSeriesAxis(2, ChartWidget::Axis::Y2);
-    m_chart->ChartSetTitle(ChartWidget::TitlePosition::Left, QStringLiteral("PV / SV"));
-    m_chart->ChartSetTitle(ChartWidget::TitlePosition::Right, QStringLiteral("MV"));
-    m_chart->ChartSetTitle(ChartWidget::TitlePosition::Bottom, QStringLiteral("Date / Time"));
+    applyTitles();
     QApplication::restoreOverrideCursor();
 }
 
-void frmGV_Main::PushChartData()
+void frmGV_Main::applyTitles()
 {
-    m_chart->ChartSetData(m_data.viewValues(ViewerData::PV), m_data.viewValues(ViewerData::SV),
-                          m_data.viewValues(ViewerData::MV), m_data.viewCount(),
-                          [this](int point) { return m_data.viewLabel(point); });
     m_chart->ChartSetSeriesLegend(0, QStringLiteral("PV"));
     m_chart->ChartSetSeriesLegend(1, QStringLiteral("SV"));
     m_chart->ChartSetSeriesLegend(2, QStringLiteral("MV"));
@@ -340,6 +331,14 @@ void frmGV_Main::PushChartData()
                            : m_mode == XLabelMode::Time  ? QStringLiteral("Time")
                                                          : QStringLiteral("Date / Time");
     m_chart->ChartSetTitle(ChartWidget::TitlePosition::Bottom, xTitle);
+}
+
+void frmGV_Main::PushChartData()
+{
+    m_chart->ChartSetData(m_data.viewValues(ViewerData::PV), m_data.viewValues(ViewerData::SV),
+                          m_data.viewValues(ViewerData::MV), m_data.viewCount(),
+                          [this](int point) { return m_data.viewLabel(point); });
+    applyTitles();
     for (int s = 0; s < 3; ++s)
         m_chart->ChartSetSeriesVisible(s, m_switches.seriesVisible(s));
     using S = ViewerSettings::ScaleTable;

@@ -57,6 +57,8 @@ protected:
 
 private:
     void InitChart();
+    /// Legends, MV on the right axis, and the axis titles (X after the label mode).
+    void applyTitles();
     void buildCommands();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& text,
                         const QKeySequence& key, const QString& toolKey, const QString& tip,

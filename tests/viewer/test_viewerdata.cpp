@@ -119,6 +119,9 @@ private slots:
 private:
     // Writes the fixture file and loads it into m_data.
     void load(const QByteArray& bytes);
+    // Three points ten seconds apart, the last two displayed: the state a later load must
+    // either keep or replace.
+    void loadThreeShowingTheLastTwo();
     QString dataPath() const { return m_dir->filePath(QStringLiteral("data.txt")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -144,6 +147,16 @@ void TestViewerData::load(const QByteArray& bytes)
     writeFileBytes(dataPath(), bytes);
     QString error;
     QVERIFY2(m_data.LoadDataFile(dataPath(), &error), qPrintable(error));
+}
+
+void TestViewerData::loadThreeShowingTheLastTwo()
+{
+    load(stampLines({"2011-03-17 10:00:00", "2011-03-17 10:00:10", "2011-03-17 10:00:20"}));
+    if (QTest::currentTestFailed())
+        return;
+    m_data.setSelectedRange(QStringLiteral("2011-03-17 10:00:10"),
+                            QStringLiteral("2011-03-17 10:00:20"));
+    QVERIFY(m_data.ApplySelectedRange());
 }
 
 void TestViewerData::exampleLine()
@@ -584,12 +597,9 @@ void TestViewerData::failedLoadChangesNothing_data()
 void TestViewerData::failedLoadChangesNothing()
 {
     QFETCH(QString, path);
-    load(stampLines({"2011-03-17 10:00:00", "2011-03-17 10:00:10", "2011-03-17 10:00:20"}));
+    loadThreeShowingTheLastTwo();
     if (QTest::currentTestFailed())
         return;
-    m_data.setSelectedRange(QStringLiteral("2011-03-17 10:00:10"),
-                            QStringLiteral("2011-03-17 10:00:20"));
-    QVERIFY(m_data.ApplySelectedRange());
     m_data.RelabelView(XLabelMode::Time);
 
     QString error;
@@ -617,12 +627,9 @@ void TestViewerData::fileWithoutValidLineClearsEverything_data()
 void TestViewerData::fileWithoutValidLineClearsEverything()
 {
     QFETCH(QByteArray, file);
-    load(stampLines({"2011-03-17 10:00:00", "2011-03-17 10:00:10", "2011-03-17 10:00:20"}));
+    loadThreeShowingTheLastTwo();
     if (QTest::currentTestFailed())
         return;
-    m_data.setSelectedRange(QStringLiteral("2011-03-17 10:00:10"),
-                            QStringLiteral("2011-03-17 10:00:20"));
-    QVERIFY(m_data.ApplySelectedRange());
     m_data.RelabelView(XLabelMode::Elapsed);
 
     load(file);
