@@ -49,6 +49,29 @@ bool applyFault(const QString& text, SimConfig& config, QString* error)
     return true;
 }
 
+bool applyModel(const QString& text, SimConfig& config, QString* error)
+{
+    // Only the first colon separates: the model text itself may hold colons.
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const auto station = toInt(text.left(colon), 1, 99);
+    if (colon < 0 || !station) {
+        *error = QStringLiteral("--model %1: expected STATION:TEXT").arg(text);
+        return false;
+    }
+    if (!config.hasStation(*station)) {
+        *error = QStringLiteral("--model %1: station %2 is not simulated").arg(text).arg(*station);
+        return false;
+    }
+    QString modelError;
+    const auto model = SimConfig::modelText(text.mid(colon + 1), &modelError);
+    if (!model) {
+        *error = QStringLiteral("--model %1: the text %2").arg(text, modelError);
+        return false;
+    }
+    config.station(*station).model = model;
+    return true;
+}
+
 } // namespace
 
 std::optional<QVector<int>> SimCommandLine::parseStations(const QString& list, QString* error)
@@ -81,6 +104,7 @@ SimCommandLine::Result SimCommandLine::parse(const QStringList& arguments, SimCo
         {"baud", "baud", "N"},
         {"log", "log"},
         {"fault", "fault", "SPEC"},
+        {"model", "model", "ST:TEXT"},
         {"tick", "tick", "MS"},
         {"autotune-seconds", "autotune", "S"},
         {"lag-seconds", "lag", "S"},
@@ -124,6 +148,9 @@ SimCommandLine::Result SimCommandLine::parse(const QStringList& arguments, SimCo
     for (const QString& fault : parser.values("fault"))
         if (!applyFault(fault, config, &error))
             return {Outcome::Error, error};
+    for (const QString& model : parser.values("model"))
+        if (!applyModel(model, config, &error))
+            return {Outcome::Error, error};
     return {};
 }
 
@@ -148,7 +175,12 @@ QString SimCommandLine::helpText()
                "                      badsum (wrong reply checksum, SUM only),\n"
                "                      split:N:GAP (N pieces, GAP ms apart; 3, 40),\n"
                "                      garbage:N (N noise bytes before the reply; 6),\n"
-               "                      delay:MS (reply starts MS later; 300)\n"
+               "                      delay:MS (reply starts MS later; 300),\n"
+               "                      foreign:ST (a well-formed reply, checksum included,\n"
+               "                      under station ST's address instead of its own)\n"
+               "  --model ST:TEXT     a station's model text in its identify reply; repeatable.\n"
+               "                      At most 10 printable characters (default: 10 such as\n"
+               "                      TQ1-A00000); a shorter text is sent as it is, unpadded\n"
                "  --tick MS           process step (default 100; 0 freezes the process)\n"
                "  --autotune-seconds S  auto-tuning ends by itself after S (default 20)\n"
                "  --lag-seconds S     time constant of PV following SV (default 30)\n"

@@ -17,7 +17,8 @@
 //     "lag_seconds": 30,            time constant of PV following SV
 //     "stations": [
 //       { "address": 1,                        1..99, required
-//         "model": "TQ1-A00000",               at most 10 printable characters
+//         "model": "TQ1-A00000",               at most 10 printable characters; a shorter
+//                                              text is sent as it is, not padded
 //         "registers": { "301": 1500, "100": 0 },   values -32768..65535
 //         "fault": "split:3:40" }              as for --fault, without the station
 //     ]
@@ -66,15 +67,14 @@ bool readStation(const QJsonValue& value, int index, SimStationConfig& station, 
                  station.address, error))
         return false;
     if (object.contains("model")) {
-        const QString model = object.value("model").toString();
-        const bool printable = std::all_of(model.begin(), model.end(), [](QChar c) {
-            return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
-        });
-        if (!object.value("model").isString() || model.size() > 10 || !printable) {
-            *error = where + QStringLiteral(".model must be at most 10 printable ASCII characters");
+        QString modelError = QStringLiteral("must be a text");
+        station.model = object.value("model").isString()
+                            ? SimConfig::modelText(object.value("model").toString(), &modelError)
+                            : std::nullopt;
+        if (!station.model) {
+            *error = where + QStringLiteral(".model ") + modelError;
             return false;
         }
-        station.model = model.toLatin1();
     }
     if (object.contains("registers") && !object.value("registers").isObject()) {
         *error = where + QStringLiteral(".registers must be an object");
@@ -118,6 +118,18 @@ std::optional<int> SimConfig::protocolChecksum(const QString& protocol)
     if (protocol.compare(QLatin1String("SUM"), Qt::CaseInsensitive) == 0)
         return 2;
     return std::nullopt;
+}
+
+std::optional<QByteArray> SimConfig::modelText(const QString& text, QString* error)
+{
+    const bool printable = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+    });
+    if (text.size() > 10 || !printable) {
+        *error = QStringLiteral("must be at most 10 printable ASCII characters");
+        return std::nullopt;
+    }
+    return text.toLatin1();
 }
 
 SimStationConfig& SimConfig::station(int address)

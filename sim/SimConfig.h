@@ -38,4 +38,7 @@ struct SimConfig
     bool loadFile(const QString& path, QString* error);
 
     static std::optional<int> protocolChecksum(const QString& protocol);
+    /// A model text as the config file and the command line take it: at most 10 printable
+    /// ASCII characters, sent as given (a shorter text is not padded).
+    static std::optional<QByteArray> modelText(const QString& text, QString* error);
 };

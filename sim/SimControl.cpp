@@ -1,6 +1,7 @@
 #include "SimControl.h"
 
 #include "SimBus.h"
+#include "SimConfig.h"
 
 #include <QRegularExpression>
 
@@ -29,6 +30,8 @@ QString SimControl::helpText()
         "  set ST ADDR VALUE       store a register (-32768..65535) as a write would,\n"
         "                          group 0 included; the process may change it later\n"
         "  fault ST MODE [ARG [ARG2]]  set a station's fault (modes as for --fault)\n"
+        "  model ST TEXT           set a station's model text (as for --model); TEXT runs\n"
+        "                          to the end of the line, inner blanks included\n"
         "  process on|off          run or freeze the live process\n"
         "  hangup                  close the pseudo-terminal: clients see the device vanish\n"
         "  reopen                  open a new pseudo-terminal (and link) -> path PATH\n"
@@ -54,6 +57,8 @@ QString SimControl::execute(const QString& line)
     if (command == QLatin1String("fault"))
         return argc >= 2 && argc <= 4 ? faultCommand(words)
                                       : error(QStringLiteral("usage: fault ST MODE [ARG [ARG2]]"));
+    if (command == QLatin1String("model"))
+        return argc >= 2 ? modelCommand(line) : error(QStringLiteral("usage: model ST TEXT"));
     if (command == QLatin1String("process")) {
         const QString mode = words.value(1).toLower();
         if (argc != 1 || (mode != QLatin1String("on") && mode != QLatin1String("off")))
@@ -76,7 +81,8 @@ QString SimControl::execute(const QString& line)
     }
     if (argc == 0 && command == QLatin1String("help"))
         return QStringLiteral("commands: get ST ADDR | set ST ADDR VALUE | fault ST MODE [ARG "
-                              "[ARG2]] | process on|off | hangup | reopen | quit | help");
+                              "[ARG2]] | model ST TEXT | process on|off | hangup | reopen | "
+                              "quit | help");
     return error(QStringLiteral("unknown command \"%1\" (try help)").arg(line.trimmed()));
 }
 
@@ -116,5 +122,21 @@ QString SimControl::faultCommand(const QStringList& words)
     if (!fault)
         return error(faultError);
     meter->setFault(*fault);
+    return QStringLiteral("ok");
+}
+
+QString SimControl::modelCommand(const QString& line)
+{
+    // The text is the rest of the line after the station, so a model may hold blanks.
+    static const QRegularExpression form(QStringLiteral("^\\s*\\S+\\s+(\\S+)\\s+(.*)$"));
+    const QRegularExpressionMatch match = form.match(line);
+    SimMeter* meter = meterOf(match.captured(1));
+    if (!meter)
+        return error(QStringLiteral("no station %1").arg(match.captured(1)));
+    QString modelError;
+    const auto model = SimConfig::modelText(match.captured(2), &modelError);
+    if (!model)
+        return error(QStringLiteral("model text ") + modelError);
+    meter->setModel(*model);
     return QStringLiteral("ok");
 }

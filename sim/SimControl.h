@@ -31,6 +31,7 @@ private:
     SimMeter* meterOf(const QString& word) const;
     QString registerCommand(const QStringList& words);
     QString faultCommand(const QStringList& words);
+    QString modelCommand(const QString& line);
 
     SimBus& m_bus;
     Hooks m_hooks;

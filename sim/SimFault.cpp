@@ -1,5 +1,7 @@
 #include "SimFault.h"
 
+#include "SimFrame.h"
+
 namespace {
 
 struct ModeName
@@ -12,7 +14,7 @@ constexpr ModeName modeNames[] = {
     {SimFault::Mode::None, "none"},   {SimFault::Mode::Silent, "silent"},
     {SimFault::Mode::Ng, "ng"},       {SimFault::Mode::BadSum, "badsum"},
     {SimFault::Mode::Split, "split"}, {SimFault::Mode::Garbage, "garbage"},
-    {SimFault::Mode::Delay, "delay"},
+    {SimFault::Mode::Delay, "delay"}, {SimFault::Mode::Foreign, "foreign"},
 };
 
 bool readArg(const QStringList& words, int index, int low, int high, int& value, QString* error)
@@ -53,7 +55,7 @@ std::optional<SimFault> SimFault::parse(const QStringList& words, QString* error
         }
     if (!known) {
         *error = QStringLiteral("unknown fault mode '%1' (none, silent, ng, badsum, split, "
-                                "garbage, delay)")
+                                "garbage, delay, foreign)")
                      .arg(words.value(0));
         return std::nullopt;
     }
@@ -77,6 +79,16 @@ std::optional<SimFault> SimFault::parse(const QStringList& words, QString* error
         maxWords = 2;
         ok = readArg(words, 1, 0, 60000, fault.arg, error);
         break;
+    case Mode::Foreign:
+        // No default: which address the reply wrongly carries is the point of the fault.
+        maxWords = 2;
+        if (words.size() < 2) {
+            *error = QStringLiteral("fault mode 'foreign' needs the station it answers as");
+            ok = false;
+        } else {
+            ok = readArg(words, 1, 0, 99, fault.arg, error);
+        }
+        break;
     default:
         break;
     }
@@ -95,7 +107,7 @@ QString SimFault::text() const
             name = QLatin1String(m.name);
     if (mode == Mode::Split)
         return QStringLiteral("%1:%2:%3").arg(name).arg(arg).arg(arg2);
-    if (mode == Mode::Garbage || mode == Mode::Delay)
+    if (mode == Mode::Garbage || mode == Mode::Delay || mode == Mode::Foreign)
         return QStringLiteral("%1:%2").arg(name).arg(arg);
     return name;
 }
@@ -132,6 +144,18 @@ QVector<SimChunk> SimFault::shape(const QByteArray& reply, int checksumLength) c
         return {SimChunk{noise(arg) + reply, 0}};
     case Mode::Delay:
         return {SimChunk{reply, arg}};
+    case Mode::Foreign: {
+        // A well-formed reply under another station's address: only the address check of
+        // the receiver can tell, so the checksum is made right for the changed frame.
+        if (reply.size() < 5 || reply.front() != SimFrame::STX)
+            return {SimChunk{reply, 0}};
+        QByteArray changed = reply;
+        changed.replace(1, 2, QByteArray::number(arg).rightJustified(2, '0'));
+        const int at = changed.size() - 2 - checksumLength;
+        if (checksumLength == 2 && at > 1)
+            changed.replace(at, 2, SimFrame::checksum(changed.mid(1, at - 1)));
+        return {SimChunk{changed, 0}};
+    }
     default:
         return {SimChunk{reply, 0}};
     }

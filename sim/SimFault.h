@@ -19,7 +19,8 @@ public:
         BadSum,
         Split,
         Garbage,
-        Delay
+        Delay,
+        Foreign
     };
 
     static constexpr int DefaultPieces = 3;
@@ -28,7 +29,7 @@ public:
     static constexpr int DefaultDelayMs = 300;
 
     Mode mode = Mode::None;
-    int arg = 0;  // pieces (split), noise bytes (garbage), milliseconds (delay)
+    int arg = 0;  // pieces (split), noise bytes (garbage), milliseconds (delay), station (foreign)
     int arg2 = 0; // gap in milliseconds between pieces (split)
 
     /// Parses "MODE[:ARG[:ARG2]]" as written on the command line and in the config file.

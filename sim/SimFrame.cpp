@@ -179,7 +179,7 @@ QByteArray SimFrame::writeReply(int station, int checksumLength)
 
 QByteArray SimFrame::identifyReply(int station, const QByteArray& model, int checksumLength)
 {
-    return wrap(station, "WHO,OK," + model.left(10).leftJustified(10, ' '), checksumLength);
+    return wrap(station, "WHO,OK," + model.left(10), checksumLength);
 }
 
 QByteArray SimFrame::ngReply(int station, const QByteArray& command, int error, int checksumLength)

@@ -56,7 +56,8 @@ public:
 
     static QByteArray readReply(int station, const QVector<int>& values, int checksumLength);
     static QByteArray writeReply(int station, int checksumLength);
-    /// The model text is cut or blank-padded to exactly 10 characters.
+    /// The model text is cut to 10 characters; a shorter one is sent as it is, not padded,
+    /// so the reply is that much shorter.
     static QByteArray identifyReply(int station, const QByteArray& model, int checksumLength);
     static QByteArray ngReply(int station, const QByteArray& command, int error,
                               int checksumLength);

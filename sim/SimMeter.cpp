@@ -7,7 +7,7 @@ SimMeter::SimMeter(int station, SimProcess::Params params)
 
 void SimMeter::setModel(const QByteArray& model)
 {
-    m_model = model.left(10).leftJustified(10, ' ');
+    m_model = model.left(10);
 }
 
 void SimMeter::write(int address, int value)

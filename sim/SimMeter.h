@@ -16,7 +16,8 @@ public:
 
     int station() const { return m_station; }
 
-    /// Always exactly 10 characters: shorter texts are blank-padded, longer ones cut.
+    /// At most 10 characters: longer texts are cut, shorter ones are kept as they are, so a
+    /// meter can send a short model text (blanks until a model is set).
     QByteArray model() const { return m_model; }
     void setModel(const QByteArray& model);
 

@@ -20,10 +20,14 @@ private slots:
     void commandLine();
     void commandLineErrors_data();
     void commandLineErrors();
+    void modelOption_data();
+    void modelOption();
     void optionsOverConfigFile();
 
     void control_data();
     void control();
+    void controlModel_data();
+    void controlModel();
     void controlHooks();
 };
 
@@ -78,6 +82,8 @@ void TestSimConfig::configErrors_data()
         << QByteArray(R"({"stations": [{"address": 3, "model": "ABCDEFGHIJK"}]})") << "model";
     QTest::newRow("model not ASCII")
         << QByteArray(R"({"stations": [{"address": 3, "model": "온도"}]})") << "model";
+    QTest::newRow("model not a text")
+        << QByteArray(R"({"stations": [{"address": 3, "model": 5}]})") << "model must be a text";
     QTest::newRow("register 700")
         << QByteArray(R"({"stations": [{"address": 3, "registers": {"700": 1}}]})") << "700";
     QTest::newRow("register name instead of address")
@@ -116,6 +122,8 @@ void TestSimConfig::commandLine_data()
     QTest::newRow("fault with defaults")
         << QStringList{"--stations", "8", "--fault", "8:split", "--protocol", "sum"}
         << QVector<int>{8} << 2 << "split:3:40";
+    QTest::newRow("fault foreign")
+        << QStringList{"--fault", "4:foreign:3"} << QVector<int>{1, 2, 3, 4} << 2 << "foreign:3";
 }
 
 void TestSimConfig::commandLine()
@@ -149,6 +157,11 @@ void TestSimConfig::commandLineErrors_data()
     QTest::newRow("fault for a station not simulated") << QStringList{"--fault", "7:silent"};
     QTest::newRow("fault without mode") << QStringList{"--fault", "1"};
     QTest::newRow("unknown fault mode") << QStringList{"--fault", "1:flaky"};
+    QTest::newRow("foreign without its station") << QStringList{"--fault", "1:foreign"};
+    QTest::newRow("model for a station not simulated") << QStringList{"--model", "7:TQ1"};
+    QTest::newRow("model without station") << QStringList{"--model", "TQ1"};
+    QTest::newRow("model of 11 characters") << QStringList{"--model", "1:ABCDEFGHIJK"};
+    QTest::newRow("model with a control byte") << QStringList{"--model", "1:TQ\t1"};
     QTest::newRow("missing config file") << QStringList{"--config", "/nonexistent/tqsim.json"};
     QTest::newRow("unknown option") << QStringList{"--stationz", "1"};
     QTest::newRow("stray argument") << QStringList{"1,2"};
@@ -163,18 +176,46 @@ void TestSimConfig::commandLineErrors()
     QVERIFY(!result.message.isEmpty());
 }
 
+void TestSimConfig::modelOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("model"); // of station 3
+    QTest::newRow("short text") << QStringList{"--model", "3:TQ1"} << QByteArray("TQ1");
+    QTest::newRow("ten characters")
+        << QStringList{"--model", "3:TQ1-A00009"} << QByteArray("TQ1-A00009");
+    QTest::newRow("colons and blanks belong to the text")
+        << QStringList{"--model", "3:A:B C"} << QByteArray("A:B C");
+    QTest::newRow("empty text") << QStringList{"--model", "3:"} << QByteArray("");
+    QTest::newRow("repeated: each station its own, the last one wins")
+        << QStringList{"--model", "3:X", "--model", "1:Y", "--model", "3:Z"} << QByteArray("Z");
+    QTest::newRow("with --stations")
+        << QStringList{"--model", "3:Q", "--stations", "3"} << QByteArray("Q");
+}
+
+void TestSimConfig::modelOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, model);
+    SimConfig config;
+    const SimCommandLine::Result result = SimCommandLine::parse(arguments, config);
+    QCOMPARE(int(result.outcome), int(SimCommandLine::Outcome::Run));
+    QVERIFY(config.station(3).model);
+    QCOMPARE(*config.station(3).model, model);
+}
+
 void TestSimConfig::optionsOverConfigFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QFile file(dir.filePath("line.json"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"({"protocol": "STD", "baud": 4800, "stations": [{"address": 5}]})");
+    file.write(R"({"protocol": "STD", "baud": 4800,
+                   "stations": [{"address": 5, "model": "TQ1-A00004"}]})");
     file.close();
     SimConfig config;
     const SimCommandLine::Result result =
         SimCommandLine::parse({"--config", file.fileName(), "--protocol", "SUM", "--stations", "1",
-                               "--fault", "5:garbage:2"},
+                               "--fault", "5:garbage:2", "--model", "5:TQ5"},
                               config);
     QCOMPARE(int(result.outcome), int(SimCommandLine::Outcome::Run));
     QCOMPARE(config.checksumLength, 2);
@@ -182,6 +223,7 @@ void TestSimConfig::optionsOverConfigFile()
     QCOMPARE(config.stations.size(), 2); // the file's 5 and the option's 1
     QCOMPARE(config.stations[0].address, 1);
     QCOMPARE(config.stations[1].fault->text(), QString("garbage:2"));
+    QCOMPARE(*config.stations[1].model, QByteArray("TQ5"));
 }
 
 void TestSimConfig::control_data()
@@ -214,6 +256,13 @@ void TestSimConfig::control_data()
                                                     "help)"};
     QTest::newRow("bad fault") << QStringList{"fault 1 split 1"}
                                << QStringList{"error fault argument '1' of split must be 2..64"};
+    QTest::newRow("model without text")
+        << QStringList{"model 1"} << QStringList{"error usage: model ST TEXT"};
+    QTest::newRow("model for a station not simulated")
+        << QStringList{"model 2 TQ1"} << QStringList{"error no station 2"};
+    QTest::newRow("model of 11 characters")
+        << QStringList{"model 1 ABCDE FGHIJ"}
+        << QStringList{"error model text must be at most 10 printable ASCII characters"};
 }
 
 void TestSimConfig::control()
@@ -227,6 +276,28 @@ void TestSimConfig::control()
     for (const QString& command : commands)
         got.append(control.execute(command));
     QCOMPARE(got, answers);
+}
+
+void TestSimConfig::controlModel_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("short text") << "model 1 TQ1" << QByteArray("TQ1");
+    QTest::newRow("ten characters") << "model 1 TQ1-A00009" << QByteArray("TQ1-A00009");
+    QTest::newRow("inner blanks belong to the text")
+        << "model\t1  TQ 1  X" << QByteArray("TQ 1  X");
+}
+
+void TestSimConfig::controlModel()
+{
+    QFETCH(QString, command);
+    QFETCH(QByteArray, model);
+    SimBus bus(2);
+    SimMeter& meter = bus.add(std::make_unique<SimMeter>(1));
+    meter.setModel("TQ1-A00000");
+    SimControl control(bus, {});
+    QCOMPARE(control.execute(command), QString("ok"));
+    QCOMPARE(meter.model(), model);
 }
 
 void TestSimConfig::controlHooks()

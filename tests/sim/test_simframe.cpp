@@ -66,8 +66,12 @@ void TestSimFrame::replies_data()
     QTest::newRow("station 7 has two digits") << SimFrame::writeReply(7, 0) << stx("07DWR,OK\r\n");
     QTest::newRow("identify, SUM")
         << SimFrame::identifyReply(5, "XY-5 MODEL", 2) << stx("05WHO,OK,XY-5 MODELE9\r\n");
-    QTest::newRow("identify pads a short model")
-        << SimFrame::identifyReply(1, "TQ1", 0) << stx("01WHO,OK,TQ1       \r\n");
+    QTest::newRow("identify sends a short model as it is, STD")
+        << SimFrame::identifyReply(1, "TQ1", 0) << stx("01WHO,OK,TQ1\r\n");
+    QTest::newRow("identify sends a short model as it is, SUM")
+        << SimFrame::identifyReply(3, "TQ1", 2) << stx("03WHO,OK,TQ119\r\n");
+    QTest::newRow("identify with an empty model, SUM")
+        << SimFrame::identifyReply(1, "", 2) << stx("01WHO,OK,41\r\n");
     QTest::newRow("identify cuts a long model")
         << SimFrame::identifyReply(1, "ABCDEFGHIJKL", 0) << stx("01WHO,OK,ABCDEFGHIJ\r\n");
     QTest::newRow("NG with code, SUM")

@@ -59,6 +59,11 @@ void TestSimLine::faultParse_data()
     row("delay not a number", "delay:soon", "");
     row("argument where none belongs", "ng:3", "");
     row("negative delay", "delay:-5", "");
+    row("foreign station", "foreign:3", "foreign:3");
+    row("foreign station 0", "foreign:0", "foreign:0");
+    row("foreign without a station", "foreign", "");
+    row("foreign station 100", "foreign:100", "");
+    row("foreign with a second argument", "foreign:3:5", "");
 }
 
 void TestSimLine::faultParse()
@@ -100,6 +105,15 @@ void TestSimLine::faultShape_data()
         << "garbage:4" << 2 << sum << QByteArrayList{QByteArray("\x00\xFF~\x13", 4) + sum}
         << QVector<int>{0};
     QTest::newRow("delay") << "delay:250" << 2 << sum << QByteArrayList{sum} << QVector<int>{250};
+    QTest::newRow("foreign, SUM: other address, checksum made right")
+        << "foreign:4" << 2 << sum << QByteArrayList{stx("04DRR,OK,FF9C,05DC5E\r\n")}
+        << QVector<int>{0};
+    QTest::newRow("foreign, STD: two-digit address")
+        << "foreign:12" << 0 << std << QByteArrayList{stx("12DRR,OK,FF9C,05DC\r\n")}
+        << QVector<int>{0};
+    QTest::newRow("foreign identify with a short model, SUM")
+        << "foreign:3" << 2 << stx("01WHO,OK,TQ117\r\n")
+        << QByteArrayList{stx("03WHO,OK,TQ119\r\n")} << QVector<int>{0};
 }
 
 void TestSimLine::faultShape()
@@ -158,6 +172,10 @@ void TestSimLine::bus_data()
         << "ng" << stx("01DWR,01,0100,0001B5\r\n") << stx("01DWR,NG0978\r\n") << 100 << 0;
     QTest::newRow("delayed meter still writes")
         << "delay:100" << stx("01DWR,01,0100,0001B5\r\n") << stx("01DWR,OK14\r\n") << 100 << 1;
+    QTest::newRow("meter answering as another still writes")
+        << "foreign:2" << stx("01DWR,01,0100,0001B5\r\n") << stx("02DWR,OK15\r\n") << 100 << 1;
+    QTest::newRow("meter answering as another refuses under that address")
+        << "foreign:2" << stx("01DWR,01,0005,0001B9\r\n") << stx("02DWR,NG0575\r\n") << 5 << 0;
 }
 
 void TestSimLine::bus()

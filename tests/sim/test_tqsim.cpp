@@ -53,6 +53,7 @@ private slots:
     void faultSplit();
     void faultDelay_data();
     void faultDelay();
+    void lateReplyGoesOutWhole();
 
     void pacing_data();
     void pacing();
@@ -77,16 +78,18 @@ void TestTqsim::initTestCase()
     QVERIFY2(QFileInfo(TqsimProcess::program()).isExecutable(),
              qPrintable(TqsimProcess::program()));
     QVERIFY(m_dir.isValid());
-    // A frozen process, so register values stay exactly as the tests set them.
+    // A frozen process, so register values stay exactly as the tests set them. Station 3
+    // gets a short model text from the command line.
     QFile config(m_dir.filePath("line.json"));
     QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(R"({"tick_ms": 0, "stations": [{"address": 1},
+    config.write(R"({"tick_ms": 0, "stations": [{"address": 1}, {"address": 3},
                     {"address": 5, "model": "XY-5 MODEL"}]})");
     config.close();
     for (const QString& protocol : {QStringLiteral("STD"), QStringLiteral("SUM")}) {
         auto sim = std::make_unique<TqsimProcess>();
-        QVERIFY2(sim->start({"--config", config.fileName(), "--protocol", protocol}),
-                 qPrintable(sim->process.readAllStandardError()));
+        QVERIFY2(
+            sim->start({"--config", config.fileName(), "--protocol", protocol, "--model", "3:TQ1"}),
+            qPrintable(sim->process.readAllStandardError()));
         m_runs[protocol] = std::move(sim);
     }
 }
@@ -154,22 +157,44 @@ void TestTqsim::writeRegister()
 void TestTqsim::identify_data()
 {
     QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("command"); // sent on the control channel first, unless empty
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("reply");
-    addProtocolRows("station 5", stx("05WHO\r\n"), stx("05WHO,OK,XY-5 MODEL\r\n"),
-                    stx("05WHO53\r\n"), stx("05WHO,OK,XY-5 MODELE9\r\n"));
+    QTest::addColumn<QByteArray>("model");
+
+    QTest::newRow("station 5, STD")
+        << "STD"
+        << "" << stx("05WHO\r\n") << stx("05WHO,OK,XY-5 MODEL\r\n") << QByteArray("XY-5 MODEL");
+    QTest::newRow("station 5, SUM")
+        << "SUM"
+        << "" << stx("05WHO53\r\n") << stx("05WHO,OK,XY-5 MODELE9\r\n") << QByteArray("XY-5 MODEL");
+    // Short model texts go out unpadded: the reply ends right after them.
+    QTest::newRow("short model from the command line, STD")
+        << "STD"
+        << "" << stx("03WHO\r\n") << stx("03WHO,OK,TQ1\r\n") << QByteArray("TQ1");
+    QTest::newRow("short model from the command line, SUM")
+        << "SUM"
+        << "" << stx("03WHO51\r\n") << stx("03WHO,OK,TQ119\r\n") << QByteArray("TQ1");
+    QTest::newRow("short model from the control channel, SUM")
+        << "SUM"
+        << "model 3 Q 7" << stx("03WHO51\r\n") << stx("03WHO,OK,Q 7EB\r\n") << QByteArray("Q 7");
 }
 
 void TestTqsim::identify()
 {
     QFETCH(QString, protocol);
+    QFETCH(QString, command);
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, model);
     TqsimProcess& sim = run(protocol);
+    if (!command.isEmpty())
+        QCOMPARE(sim.command(command), QString("ok"));
     QVERIFY(sim.send(request));
     const QByteArray got = sim.receive(reply.size(), 2000);
     QCOMPARE(got, reply);
-    QCOMPARE(got.mid(10, 10), QByteArray("XY-5 MODEL"));
+    QCOMPARE(got.mid(10, model.size()), model);
+    QCOMPARE(sim.receiveFor(50), QByteArray());
 }
 
 void TestTqsim::readOnlyWriteRefused_data()
@@ -250,6 +275,12 @@ void TestTqsim::faultReplies_data()
     QTest::newRow("badsum leaves STD replies alone")
         << "STD"
         << "badsum" << stx("01DRR,02,0001,0002\r\n") << stx("01DRR,OK,FF9C,05DC\r\n");
+    QTest::newRow("foreign, STD") << "STD"
+                                  << "foreign 12" << stx("01DRR,02,0001,0002\r\n")
+                                  << stx("12DRR,OK,FF9C,05DC\r\n");
+    QTest::newRow("foreign, SUM: checksum made right for the other address")
+        << "SUM"
+        << "foreign 4" << stx("01DRR,02,0001,0002B2\r\n") << stx("04DRR,OK,FF9C,05DC5E\r\n");
 }
 
 void TestTqsim::faultReplies()
@@ -313,20 +344,51 @@ void TestTqsim::faultSplit()
 
 void TestTqsim::faultDelay_data()
 {
-    faultGarbage_data();
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("300 ms, STD") << "STD" << 300 << stx("01WHO\r\n")
+                                 << stx("01WHO,OK,TQ1-A00000\r\n");
+    QTest::newRow("300 ms, SUM") << "SUM" << 300 << stx("01WHO4F\r\n")
+                                 << stx("01WHO,OK,TQ1-A0000075\r\n");
+    // Past the reply time-out of 500 ms of the program on the other end.
+    QTest::newRow("520 ms, SUM") << "SUM" << 520 << stx("01WHO4F\r\n")
+                                 << stx("01WHO,OK,TQ1-A0000075\r\n");
 }
 
 void TestTqsim::faultDelay()
 {
     QFETCH(QString, protocol);
+    QFETCH(int, delayMs);
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
     TqsimProcess& sim = run(protocol);
-    QCOMPARE(sim.command("fault 1 delay 300"), QString("ok"));
+    QCOMPARE(sim.command(QStringLiteral("fault 1 delay %1").arg(delayMs)), QString("ok"));
     QVector<qint64> arrivals;
     QVERIFY(sim.send(request));
     QCOMPARE(sim.receive(reply.size(), 2000, &arrivals), reply);
-    QVERIFY2(arrivals.front() >= 300, qPrintable(QString::number(arrivals.front())));
+    QVERIFY2(arrivals.front() >= delayMs, qPrintable(QString::number(arrivals.front())));
+    QCOMPARE(sim.receiveFor(50), QByteArray());
+}
+
+void TestTqsim::lateReplyGoesOutWhole()
+{
+    // A client gives up on station 1 after 500 ms and asks station 5 about 50 ms later, while
+    // station 1's late reply is going out. The line carries one reply at a time: station 1's
+    // comes out whole, then station 5's, and the bytes never interleave. Only station 1 is
+    // delayed. However late this test runs, the bytes on the line are the same.
+    TqsimProcess& sim = run("SUM");
+    QCOMPARE(sim.command("fault 1 delay 520"), QString("ok"));
+    const QByteArray expected = stx("01WHO,OK,TQ1-A0000075\r\n") + stx("05WHO,OK,XY-5 MODELE9\r\n");
+    QVector<qint64> arrivals;
+    QVERIFY(sim.send(stx("01WHO4F\r\n")));
+    QByteArray got = sim.receive(expected.size(), 550, &arrivals);
+    QVERIFY(sim.send(stx("05WHO53\r\n")));
+    got += sim.receive(expected.size() - int(got.size()), 3000);
+    QCOMPARE(got, expected);
+    if (!arrivals.isEmpty())
+        QVERIFY2(arrivals.front() >= 520, qPrintable(QString::number(arrivals.front())));
 }
 
 void TestTqsim::pacing_data()
