@@ -2,6 +2,10 @@
 // process of its own so that its peak memory is its own: `wc -l`, the baseline parse, and
 // TQ_GView's main window loading the file (parse, hand-over to the chart, first paint). Then
 // the time of a full replot at that size.
+//
+// `--lines N` sets the size (10,000,000 lines by default); `--large` adds a run at 40,000,000
+// lines, more points than the chart's copying paths accept, to show that the viewer's chart
+// still takes every point of such a file (a file of 1.4 GB: by hand only, never in CI).
 
 #include "AppDir.h"
 #include "ChartWidget.h"
@@ -79,18 +83,9 @@ double median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+/// Measures one file size; non-zero when a measured process failed or a count differs.
+int benchSize(qint64 lines, int runs)
 {
-    qint64 lines = 10'000'000;
-    int runs = 3;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--lines") == 0)
-            lines = std::atoll(argv[i + 1]);
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-    }
     QTemporaryDir folder;
     const QString path = folder.filePath("TQ_01_20260101.DAT");
     QElapsedTimer clock;
@@ -143,16 +138,24 @@ int main(int argc, char** argv)
                 window.chart()->plot()->replot();
                 replot.push_back(one.nsecsElapsed() / 1e6);
             }
-            return std::vector<double>{seconds, peak, median(replot),
-                                       double(window.data().loadedCount()), double(loaded)};
+            const int charted = window.chart()->plot()->graph(0)->dataCount();
+            return std::vector<double>{seconds,        peak,
+                                       median(replot), double(window.data().loadedCount()),
+                                       double(loaded), double(charted)};
         });
-        if (wc.size() < 1 || parse.size() < 3 || view.size() < 5) {
+        if (wc.size() < 1 || parse.size() < 3 || view.size() < 6) {
             std::printf("a measured process failed\n");
             return 1;
         }
         if (parse[2] != double(lines) || view[3] != double(lines) || view[4] != 1) {
-            std::printf("line counts differ: parse %.0f, viewer %.0f of %lld\n", parse[2],
-                        view[3], static_cast<long long>(lines));
+            std::printf("line counts differ: parse %.0f, viewer %.0f of %lld\n", parse[2], view[3],
+                        static_cast<long long>(lines));
+            return 1;
+        }
+        // Every point reaches the chart: a chart that refused the size would stay blank.
+        if (view[5] != double(lines)) {
+            std::printf("the chart holds %.0f of %lld points\n", view[5],
+                        static_cast<long long>(lines));
             return 1;
         }
         wcTimes.push_back(wc[0]);
@@ -174,4 +177,24 @@ int main(int argc, char** argv)
     std::printf("viewer load ratio: %.2f; peak MB: %.0f; replot ms: %.1f; lines: %lld\n",
                 viewS / parseS, viewMB, median(replots), static_cast<long long>(lines));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qint64 lines = 10'000'000;
+    int runs = 3;
+    bool large = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large") == 0)
+            large = true;
+        if (i + 1 < argc && std::strcmp(argv[i], "--lines") == 0)
+            lines = std::atoll(argv[i + 1]);
+        if (i + 1 < argc && std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+    if (const int failed = benchSize(lines, runs))
+        return failed;
+    return large ? benchSize(40'000'000, runs) : 0;
 }

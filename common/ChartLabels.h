@@ -9,7 +9,8 @@
 class ChartLabels
 {
 public:
-    /// Points beyond this get no label; a larger index is ignored, not allocated.
+    /// Stored labels: points beyond this get no label; a larger index is ignored, not
+    /// allocated. Labels made on demand by a source have no such bound.
     static constexpr int MaxPoints = 20'000'000;
 
     void set(int point, const QString& text);

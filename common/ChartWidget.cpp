@@ -21,7 +21,8 @@
 namespace {
 
 // Requests beyond these are nonsense from a caller (no window shows them) and are ignored
-// rather than allowed to exhaust memory.
+// rather than allowed to exhaust memory. They bound what the chart copies into its own store;
+// data handed over by pointer is not copied and has no such bound.
 constexpr int MaxSeries = 16;
 constexpr int MaxPoints = ChartLabels::MaxPoints;
 constexpr qint64 MaxValues = 40'000'000;
@@ -496,7 +497,10 @@ void ChartWidget::ChartSetData(const QVector<double>& pv, const QVector<double>&
 void ChartWidget::ChartSetData(const double* pv, const double* sv, const double* mv, int count,
                                LabelSource labels)
 {
-    if (count < 0 || count > MaxPoints || 3 * qint64(count) > MaxValues)
+    // No cap here: the chart keeps a pointer to the caller's values and a summary of about a
+    // tenth of their size, and asks for labels only for the ticks in view, so no size is worth
+    // refusing (a refusal would leave the chart blank).
+    if (count < 0)
         return;
     d->labels->setSource(std::move(labels), count);
     if (d->graphs.size() != 3)

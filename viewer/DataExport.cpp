@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <cmath>
+#include <limits>
 #include <xlsxwriter.h>
 
 namespace DataExport {
@@ -35,6 +37,47 @@ private:
     bool m_known[ViewerData::SeriesCount] = {};
     double m_value[ViewerData::SeriesCount] = {};
     QString m_text[ViewerData::SeriesCount];
+};
+
+// The spreadsheet's own number limits: it refuses to take a larger magnitude (or a nonzero
+// smaller one) as a number, and keeps such an entry as text.
+constexpr double SheetLargest = 9.99999999999999e307;
+constexpr double SheetSmallest = std::numeric_limits<double>::min();
+
+// A value cell of the spreadsheet: its text, and the number that text stands for where the
+// spreadsheet can hold it.
+struct ValueCell
+{
+    QString text;
+    double number = 0;
+    bool isNumber = false;
+};
+
+// The value cells of the three series, reused while a value repeats as the texts are. The
+// number is read back from the text, so the sheet holds what the text export shows.
+class ValueCells
+{
+public:
+    const ValueCell& cell(ViewerData::Series series, double value)
+    {
+        ValueCell& entry = m_cell[series];
+        if (!m_known[series] || value != m_value[series]) {
+            m_known[series] = true;
+            m_value[series] = value;
+            entry.text = NumberText(value);
+            bool ok = false;
+            entry.number = entry.text.toDouble(&ok);
+            const double size = std::fabs(entry.number);
+            entry.isNumber = ok && std::isfinite(entry.number) && size <= SheetLargest &&
+                             (size >= SheetSmallest || entry.number == 0);
+        }
+        return entry;
+    }
+
+private:
+    bool m_known[ViewerData::SeriesCount] = {};
+    double m_value[ViewerData::SeriesCount] = {};
+    ValueCell m_cell[ViewerData::SeriesCount];
 };
 
 // Right-aligned in the column; a longer text is written whole rather than cut.
@@ -158,7 +201,19 @@ bool writeXlsx(const QString& path, const ViewerData& data, QString* error)
         return added;
     };
 
-    ValueTexts values;
+    const auto putValue = [&result](lxw_worksheet* sheet, int row, int column,
+                                    const ValueCell& cell) {
+        if (result != LXW_NO_ERROR)
+            return;
+        if (cell.isNumber)
+            result = worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), cell.number,
+                                            nullptr);
+        else
+            result = worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
+                                            cell.text.toUtf8().constData(), nullptr);
+    };
+
+    ValueCells values;
     const int count = data.viewCount();
     lxw_worksheet* sheet = nullptr;
     if (count == 0)
@@ -170,7 +225,7 @@ bool writeXlsx(const QString& path, const ViewerData& data, QString* error)
         put(sheet, row, 0, data.viewLabel(i));
         for (int column = 1; column <= 3; ++column) {
             const ViewerData::Series series = ColumnSeries[column - 1];
-            put(sheet, row, column, values.text(series, data.viewValue(series, i)));
+            putValue(sheet, row, column, values.cell(series, data.viewValue(series, i)));
         }
     }
 

@@ -19,7 +19,9 @@ bool writeText(const QString& path, const ViewerData& data, QString* error = nul
 
 /// The spreadsheet export: sheets "Data1", "Data2", ... of at most 60,000 data rows, each
 /// with the heading row A1 "Date/Time", B1 "PV", C1 "SV", D1 "MV"; column A the label as text,
-/// B..D the value texts. Replaces the file; on failure `error` says why.
+/// B..D the values as numbers, so the sheet can sum, sort and chart them. A value whose text
+/// lies beyond the spreadsheet's number range (the hidden value 1E+308) stays that text.
+/// Replaces the file; on failure `error` says why.
 bool writeXlsx(const QString& path, const ViewerData& data, QString* error = nullptr);
 
 /// Rows of data per sheet.

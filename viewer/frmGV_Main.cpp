@@ -443,13 +443,16 @@ void frmGV_Main::ApplySelectedRange()
 
 void frmGV_Main::RelabelView(XLabelMode mode)
 {
-    if (!isLoaded())
-        return;
-    m_mode = mode;
-    m_data.RelabelView(mode);
+    // Before a load the mode stays as it is; the menu group has already moved the tick to the
+    // chosen item, so the tick is set back from the mode either way.
+    if (isLoaded()) {
+        m_mode = mode;
+        m_data.RelabelView(mode);
+    }
     const char* names[] = {"mGraphTimeDT", "mGraphTimeT", "mGraphTimeRT"};
-    m_commands[QLatin1String(names[int(mode)])]->setChecked(true);
-    PushChartData();
+    m_commands[QLatin1String(names[int(m_mode)])]->setChecked(true);
+    if (isLoaded())
+        PushChartData();
 }
 
 void frmGV_Main::labelDateTime()
@@ -560,7 +563,9 @@ void frmGV_Main::dataList()
 
 QString frmGV_Main::exportTarget(const QString& filter, const QString& extension)
 {
-    const QString chosen = chooseSaveFile(filter);
+    // The overwrite question is ours, asked once the extension is on the name: the dialog
+    // asking its own as well would ask twice, and about a name without the extension.
+    const QString chosen = chooseSaveFile(filter, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return {};
     const QString path = DataExport::withExtension(chosen, extension);
@@ -604,7 +609,9 @@ void frmGV_Main::saveGraph()
     // names a file, into a bitmap file under exactly that name.
     const QPixmap picture = m_chart->grab();
     QApplication::clipboard()->setPixmap(picture);
-    const QString path = chooseSaveFile(QStringLiteral("BMP FILES(*.BMP *.bmp)"));
+    // The picture goes under the chosen name without a question.
+    const QString path =
+        chooseSaveFile(QStringLiteral("BMP FILES(*.BMP *.bmp)"), QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return;
     if (!picture.toImage().save(path, "BMP"))
@@ -653,9 +660,10 @@ QString frmGV_Main::chooseOpenFile()
                                         QStringLiteral("WK Data(*.DAT *.dat)"));
 }
 
-QString frmGV_Main::chooseSaveFile(const QString& filter)
+QString frmGV_Main::chooseSaveFile(const QString& filter, QFileDialog::Options options)
 {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Save"), QString(), filter);
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Save"), QString(), filter, nullptr,
+                                        options);
 }
 
 bool frmGV_Main::askOverwrite()

@@ -3,6 +3,7 @@
 #include "ViewerData.h"
 #include "ViewerSettings.h"
 
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMap>
 
@@ -51,7 +52,7 @@ protected:
     /// Modal parts, replaced by tests so nothing blocks.
     virtual int runDialog(QDialog* dialog);
     virtual QString chooseOpenFile();
-    virtual QString chooseSaveFile(const QString& filter);
+    virtual QString chooseSaveFile(const QString& filter, QFileDialog::Options options);
     virtual bool askOverwrite();
     virtual void showMessage(const QString& text);
 

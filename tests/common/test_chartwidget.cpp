@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <qcustomplot.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +57,54 @@ bool colourNear(const QImage& image, QPointF at, QColor wanted, int radius = 3)
     return false;
 }
 
+/// `count` values at one address that cost two megabytes of memory whatever the count: the
+/// address range is tiled with one zero-filled block of a memory file, mapped over and over,
+/// and the final tile comes from a second block that ends the values with `last`.
+class TiledValues
+{
+public:
+    TiledValues(size_t count, double last) : m_bytes(count * sizeof(double))
+    {
+        const size_t tiles = (m_bytes + Tile - 1) / Tile;
+        const size_t tail = m_bytes - (tiles - 1) * Tile; // bytes of the final tile in use
+        m_fd = memfd_create("chart-values", MFD_CLOEXEC);
+        void* area = mmap(nullptr, tiles * Tile, PROT_NONE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (m_fd < 0 || area == MAP_FAILED || ftruncate(m_fd, 2 * Tile) != 0 ||
+            pwrite(m_fd, &last, sizeof last, off_t(Tile + tail - sizeof last)) != sizeof last)
+            return;
+        m_area = static_cast<char*>(area);
+        m_mapped = tiles * Tile;
+        for (size_t t = 0; t < tiles; ++t) {
+            const off_t block = t + 1 == tiles ? off_t(Tile) : 0;
+            if (mmap(m_area + t * Tile, Tile, PROT_READ, MAP_SHARED | MAP_FIXED, m_fd, block) ==
+                MAP_FAILED)
+                return;
+        }
+        m_valid = true;
+    }
+    ~TiledValues()
+    {
+        if (m_area)
+            munmap(m_area, m_mapped);
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    TiledValues(const TiledValues&) = delete;
+    TiledValues& operator=(const TiledValues&) = delete;
+
+    bool isValid() const { return m_valid; }
+    const double* data() const { return reinterpret_cast<const double*>(m_area); }
+
+private:
+    static constexpr size_t Tile = size_t(1) << 20;
+    size_t m_bytes = 0;
+    size_t m_mapped = 0;
+    char* m_area = nullptr;
+    int m_fd = -1;
+    bool m_valid = false;
+};
+
 QString timeLabel(int second)
 {
     return QTime(8, 0).addSecs(second).toString("HH:mm:ss");
@@ -75,6 +125,7 @@ private slots:
     void appendLikeTrend();
     void setDataDrawsThreeSeriesWithLabels();
     void handedOverDataWithLabelsOnDemand();
+    void handedOverDataHasNoSizeCap();
     void pixelToValueRoundTrip_data();
     void pixelToValueRoundTrip();
     void constantLinesDrawnWhereAsked();
@@ -456,6 +507,36 @@ void TestChartWidget::handedOverDataWithLabelsOnDemand()
     QCOMPARE(plot->graph(1)->data()->at(8)->value, 50.0);
     QCOMPARE(plot->graph(1)->data()->at(9)->value, 7.0);
     QVERIFY(std::isnan(plot->graph(0)->data()->at(0)->value));
+}
+
+void TestChartWidget::handedOverDataHasNoSizeCap()
+{
+    // Data handed over by pointer is not copied, so the chart takes it at any size: here more
+    // points than the copying paths accept (20 million points, 40 million values), as three
+    // series over one tiled array that costs two megabytes, not 160.
+    constexpr int Count = 20'000'001;
+    const TiledValues values(Count, 75);
+    QVERIFY(values.isValid());
+
+    ChartWidget chart; // never shown: nothing is drawn
+    chart.ChartSetData(values.data(), values.data(), values.data(), Count,
+                       [](int point) { return QString("L%1").arg(point); });
+    QCOMPARE(chart.plot()->graphCount(), 3);
+    for (int s = 0; s < 3; ++s) {
+        auto* graph = static_cast<ChartGraph*>(chart.plot()->graph(s));
+        QVERIFY(graph->isExternal());
+        QCOMPARE(graph->dataCount(), Count);
+        QCOMPARE(graph->valueAt(Count - 2), 0.0);
+        QCOMPARE(graph->valueAt(Count - 1), 75.0);
+    }
+    // The scales cover every point: X to the last one, Y1 from 0 to 75 with 5 % margins.
+    QCOMPARE(chart.ChartGetAxisMax(ChartWidget::Axis::X), double(Count - 1));
+    QCOMPARE(chart.ChartGetAxisMin(ChartWidget::Axis::Y1), -3.75);
+    QCOMPARE(chart.ChartGetAxisMax(ChartWidget::Axis::Y1), 78.75);
+
+    // Handing over nothing lets go of the values before they go away.
+    chart.ChartSetData(nullptr, nullptr, nullptr, 0, {});
+    QCOMPARE(chart.plot()->graph(0)->dataCount(), 0);
 }
 
 void TestChartWidget::pixelToValueRoundTrip_data()

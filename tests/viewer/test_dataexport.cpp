@@ -61,22 +61,30 @@ QString xmlText(QString text)
     return text;
 }
 
-// The cells of a sheet by reference ("A2") with their inline texts; a cell that is not an
-// inline text (a number, a shared string) counts in notText.
-QHash<QString, QString> sheetCells(const QByteArray& xml, int* notText)
+// The cells of a sheet by reference ("A2"), each as it reads in the sheet: a text as its
+// apostrophe-led text ("'PV"), a number as its shortest text ("24.8"), anything else (a shared
+// string, a formula, a cell without value) under "?".
+QHash<QString, QString> sheetCells(const QByteArray& xml)
 {
     static const QRegularExpression cell(
         QStringLiteral("<c r=\"([A-Z]+[0-9]+)\"([^>]*?)(?:/>|>(.*?)</c>)"));
     static const QRegularExpression inlineText(QStringLiteral("^<is><t[^>]*>(.*)</t></is>$"));
+    static const QRegularExpression number(QStringLiteral("^<v>([^<]*)</v>$"));
     QHash<QString, QString> cells;
-    *notText = 0;
     const QString text = QString::fromUtf8(xml);
     for (auto it = cell.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
+        const QString attributes = m.captured(2);
         const QRegularExpressionMatch t = inlineText.match(m.captured(3));
-        if (!m.captured(2).contains(QLatin1String("t=\"inlineStr\"")) || !t.hasMatch())
-            ++*notText;
-        cells.insert(m.captured(1), xmlText(t.captured(1)));
+        const QRegularExpressionMatch v = number.match(m.captured(3));
+        bool isNumber = false;
+        const double value = v.captured(1).toDouble(&isNumber);
+        QString shown = QStringLiteral("?") + m.captured(0);
+        if (attributes.contains(QLatin1String("t=\"inlineStr\"")) && t.hasMatch())
+            shown = QLatin1Char('\'') + xmlText(t.captured(1));
+        else if (!attributes.contains(QLatin1String(" t=")) && v.hasMatch() && isNumber)
+            shown = NumberText(value);
+        cells.insert(m.captured(1), shown);
     }
     return cells;
 }
@@ -90,10 +98,10 @@ QStringList sheetNames(const QByteArray& workbookXml)
     return names;
 }
 
-// The row a displayed point takes in its sheet: label, PV, SV, MV.
+// The row a displayed point takes in its sheet: the label as text, PV, SV, MV as numbers.
 QStringList pointRow(const ViewerData& data, int k)
 {
-    return {data.viewLabel(k), NumberText(data.viewValue(ViewerData::PV, k)),
+    return {QLatin1Char('\'') + data.viewLabel(k), NumberText(data.viewValue(ViewerData::PV, k)),
             NumberText(data.viewValue(ViewerData::SV, k)),
             NumberText(data.viewValue(ViewerData::MV, k))};
 }
@@ -287,15 +295,13 @@ void TestDataExport::spreadsheetSplitsIntoSheets()
 
     QCOMPARE(sheetNames(zipMember(xlsx, QStringLiteral("xl/workbook.xml"))),
              (QStringList{"Data1", "Data2", "Data3"}));
-    const QStringList heading{"Date/Time", "PV", "SV", "MV"};
+    const QStringList heading{"'Date/Time", "'PV", "'SV", "'MV"};
     const int dataRows[] = {60000, 60000, 1};
     for (int s = 0; s < 3; ++s) {
         const QByteArray xml =
             zipMember(xlsx, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s + 1));
         QVERIFY2(!xml.isEmpty(), "sheet missing");
-        int notText = -1;
-        const QHash<QString, QString> cells = sheetCells(xml, &notText);
-        QCOMPARE(notText, 0);
+        const QHash<QString, QString> cells = sheetCells(xml);
         QCOMPARE(cells.size(), 4 * (dataRows[s] + 1));
         QCOMPARE(cellsOfRow(cells, 1), heading);
         const int first = s * DataExport::RowsPerSheet;
@@ -305,26 +311,37 @@ void TestDataExport::spreadsheetSplitsIntoSheets()
     }
     // Sheet 1's last row is point 59,999.
     QCOMPARE(pointRow(m_data, 59999),
-             (QStringList{"2011-03-17 16:39:59", "5999.9", "59999", "-59999"}));
+             (QStringList{"'2011-03-17 16:39:59", "5999.9", "59999", "-59999"}));
 }
 
 void TestDataExport::spreadsheetLabelsAndValues_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<XLabelMode>("mode");
-    QTest::addColumn<QList<QStringList>>("rows"); // after the heading
+    QTest::addColumn<QList<QStringList>>("rows"); // after the heading; texts lead with "'"
 
     const QByteArray two = line("2011-03-17", "10:00:00", "25.3", "24.8", "50") +
                            line("2011-03-17", "10:00:10", "25.3", "1E+308", "0");
     QTest::newRow("date/time") << two << XLabelMode::DateTime
-                               << QList<QStringList>{{"2011-03-17 10:00:00", "24.8", "25.3", "50"},
-                                                     {"2011-03-17 10:00:10", "1E+308", "25.3", "0"}};
+                               << QList<QStringList>{
+                                      {"'2011-03-17 10:00:00", "24.8", "25.3", "50"},
+                                      {"'2011-03-17 10:00:10", "'1E+308", "25.3", "0"}};
+    // An elapsed label that reads as a number is still a label.
     QTest::newRow("elapsed") << two << XLabelMode::Elapsed
-                             << QList<QStringList>{{"0", "24.8", "25.3", "50"},
-                                                   {"0:00:10", "1E+308", "25.3", "0"}};
+                             << QList<QStringList>{{"'0", "24.8", "25.3", "50"},
+                                                   {"'0:00:10", "'1E+308", "25.3", "0"}};
     QTest::newRow("text that looks like markup")
         << line("a<&>\"b", "c", "1", "2", "3") << XLabelMode::DateTime
-        << QList<QStringList>{{"a<&>\"b c", "2", "1", "3"}};
+        << QList<QStringList>{{"'a<&>\"b c", "2", "1", "3"}};
+    // The spreadsheet holds magnitudes up to 9.99999999999999E+307 and from 2.2251E-308 on;
+    // beyond them (either sign) a value stays the text the text export shows.
+    QTest::newRow("the spreadsheet's number range")
+        << line("2011-03-17", "10:00:00", "-1E+308", "9.99999999999999E+307", "-1.5E-07") +
+               line("2011-03-17", "10:00:10", "-9.99999999999999E+307", "1E-310", "-0.5")
+        << XLabelMode::DateTime
+        << QList<QStringList>{
+               {"'2011-03-17 10:00:00", "9.99999999999999E+307", "'-1E+308", "-1.5E-07"},
+               {"'2011-03-17 10:00:10", "'1E-310", "-9.99999999999999E+307", "-0.5"}};
     QTest::newRow("no displayed point")
         << QByteArray("header only\r\n") << XLabelMode::DateTime << QList<QStringList>{};
 }
@@ -344,12 +361,10 @@ void TestDataExport::spreadsheetLabelsAndValues()
     QVERIFY2(DataExport::writeXlsx(xlsx, m_data, &error), qPrintable(error));
     QCOMPARE(sheetNames(zipMember(xlsx, QStringLiteral("xl/workbook.xml"))),
              QStringList{"Data1"});
-    int notText = -1;
     const QHash<QString, QString> cells =
-        sheetCells(zipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")), &notText);
-    QCOMPARE(notText, 0);
+        sheetCells(zipMember(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
     QCOMPARE(cells.size(), 4 * (rows.size() + 1));
-    QCOMPARE(cellsOfRow(cells, 1), (QStringList{"Date/Time", "PV", "SV", "MV"}));
+    QCOMPARE(cellsOfRow(cells, 1), (QStringList{"'Date/Time", "'PV", "'SV", "'MV"}));
     for (int r = 0; r < rows.size(); ++r)
         QCOMPARE(cellsOfRow(cells, r + 2), rows[r]);
 }

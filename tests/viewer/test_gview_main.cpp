@@ -26,6 +26,7 @@ public:
     QStringList dialogs;
     QString openAnswer;
     QString saveAnswer;
+    QList<QFileDialog::Options> saveOptions; ///< per save dialog opened
     bool overwriteAnswer = false;
     int overwriteQuestions = 0;
     std::function<int(QDialog*)> onDialog;
@@ -37,7 +38,11 @@ protected:
         return onDialog ? onDialog(dialog) : QDialog::Rejected;
     }
     QString chooseOpenFile() override { return openAnswer; }
-    QString chooseSaveFile(const QString&) override { return saveAnswer; }
+    QString chooseSaveFile(const QString&, QFileDialog::Options options) override
+    {
+        saveOptions << options;
+        return saveAnswer;
+    }
     bool askOverwrite() override
     {
         ++overwriteQuestions;
@@ -90,6 +95,8 @@ private slots:
     void readoutRoundsHalfToEven();
     void readoutOfASinglePointIsItsNumber();
     void textExportAsksBeforeOverwriting();
+    void saveDialogsLeaveTheQuestionToUs_data();
+    void saveDialogsLeaveTheQuestionToUs();
     void xScaleNarrowsTheView();
 
 private:
@@ -203,9 +210,16 @@ void TestGViewMain::unreadableFileChangesNothing()
 
 void TestGViewMain::labelModesRetitleTheAxis()
 {
-    // Before a load the label modes are ignored.
-    m_viewer->command("mGraphTimeT")->trigger();
-    QCOMPARE(m_viewer->data().labelMode(), XLabelMode::DateTime);
+    // Before a load the label modes are ignored, and the tick stays on the mode.
+    for (const char* name : {"mGraphTimeT", "mGraphTimeRT", "mGraphTimeDT"}) {
+        m_viewer->command(name)->trigger();
+        QCOMPARE(m_viewer->data().labelMode(), XLabelMode::DateTime);
+        QVERIFY(m_viewer->command("mGraphTimeDT")->isChecked());
+        QVERIFY(!m_viewer->command("mGraphTimeT")->isChecked());
+        QVERIFY(!m_viewer->command("mGraphTimeRT")->isChecked());
+        QCOMPARE(m_viewer->chart()->ChartGetTitle(ChartWidget::TitlePosition::Bottom),
+                 QString("Date / Time"));
+    }
 
     load(dataLines(4000));
     const struct
@@ -340,6 +354,42 @@ void TestGViewMain::textExportAsksBeforeOverwriting()
     m_viewer->saveAnswer = m_dir.filePath("book");
     m_viewer->command("FE")->trigger();
     QVERIFY(readFileBytes(m_dir.filePath("book.XLSX")).startsWith("PK"));
+    QVERIFY(m_viewer->messages.isEmpty());
+}
+
+void TestGViewMain::saveDialogsLeaveTheQuestionToUs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written"); // the name the file goes under
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<int>("questions");
+
+    // The exports ask "Overwrite?" themselves once the extension is on the name; the picture
+    // goes under its name without a question.
+    QTest::newRow("text") << "FT" << "out" << "out.TXT" << QByteArray("Date/Time") << 1;
+    QTest::newRow("spreadsheet") << "FE" << "out" << "out.XLSX" << QByteArray("PK") << 1;
+    QTest::newRow("graph") << "FG" << "pic.bmp" << "pic.bmp" << QByteArray("BM") << 0;
+}
+
+void TestGViewMain::saveDialogsLeaveTheQuestionToUs()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
+    QFETCH(int, questions);
+    load(dataLines(3));
+    writeFileBytes(m_dir.filePath(written), "older");
+    m_viewer->saveAnswer = m_dir.filePath(chosen);
+    m_viewer->overwriteAnswer = true;
+    m_viewer->command(command)->trigger();
+
+    // One save dialog, told not to ask about an existing file itself.
+    QCOMPARE(m_viewer->saveOptions.size(), 1);
+    QVERIFY(m_viewer->saveOptions[0].testFlag(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(m_viewer->overwriteQuestions, questions);
+    QVERIFY(readFileBytes(m_dir.filePath(written)).startsWith(start));
     QVERIFY(m_viewer->messages.isEmpty());
 }
 
