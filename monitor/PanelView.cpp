@@ -53,14 +53,6 @@ int svNoEntryValue(QStringView text)
     return qBound(1, RoundToInt(LeadingNumber(text)), 3);
 }
 
-int tsvRawValue(QStringView text, int decimals)
-{
-    const double scaled = LeadingNumber(text) * std::pow(10.0, decimals);
-    // Back through 15 significant digits, so that 2.675 * 100 counts as the half it was typed
-    // as and not as the 267.4999... the binary product holds.
-    return RoundToInt(QString::number(scaled, 'g', 15).toDouble());
-}
-
 PanelView PanelView::of(const MonitoringRecord& record, const QString& previousUnit)
 {
     using F = MonitoringRecord;

@@ -43,7 +43,3 @@ QString scaledText(int raw, int decimals);
 
 /// The SV number an entry of the SV NO box writes: its leading number, rounded, within 1..3.
 int svNoEntryValue(QStringView text);
-
-/// The raw register value of a target SV entry: its leading number times 10^d, rounded to the
-/// nearest integer with halves to the even neighbour. Not a number writes 0.
-int tsvRawValue(QStringView text, int decimals);

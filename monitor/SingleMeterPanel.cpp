@@ -5,7 +5,9 @@
 #include "Numbers.h"
 #include "PanelLamp.h"
 #include "PanelView.h"
+#include "QuantityColors.h"
 #include "RegisterMap.h"
+#include "RegisterValue.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -157,12 +159,15 @@ SingleMeterPanel::~SingleMeterPanel()
 
 void SingleMeterPanel::buildLayout()
 {
-    m_pv = display(QStringLiteral("lblPV"), 76, QColor(255, 70, 40), this);
+    m_pv =
+        display(QStringLiteral("lblPV"), 76, ColorValue::toColor(QuantityColors::BrightPV), this);
     // Long texts must not widen the panel beyond the main window's middle.
     m_pv->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pv->setMinimumWidth(300);
-    m_sv = display(QStringLiteral("lblSV"), 44, QColor(40, 230, 40), this);
-    m_mv = display(QStringLiteral("lblMV"), 26, QColor(255, 220, 0), this);
+    m_sv =
+        display(QStringLiteral("lblSV"), 44, ColorValue::toColor(QuantityColors::BrightSV), this);
+    m_mv =
+        display(QStringLiteral("lblMV"), 26, ColorValue::toColor(QuantityColors::BrightMV), this);
     for (int i = 0; i < 2; ++i) {
         auto* unit = new QLabel(QStringLiteral("㎷"), this);
         unit->setObjectName(indexed("lblUnit", i));
@@ -407,7 +412,15 @@ void SingleMeterPanel::confirmTsv()
     const int decimals =
         DecimalCount(RoundToInt(record->number(F::INP)), RoundToInt(record->number(F::UNIT)),
                      RoundToInt(record->number(F::DPP)));
-    m_engine->requestWrite(100, {300 + svNo}, {tsvRawValue(m_tsvBox->text(), decimals)});
+    const RegisterValue value = RegisterValue::fromEntry(m_tsvBox->text(), decimals);
+    if (value.clamped) {
+        // Out of the register's range: the box offers the nearest bound and stays open, and
+        // only the operator's next confirmation writes it.
+        m_tsvBox->setText(value.boundText);
+        m_tsvBox->selectAll();
+        return;
+    }
+    m_engine->requestWrite(100, {300 + svNo}, {value.raw});
     m_tsvBox->hide();
 }
 

@@ -4,6 +4,7 @@
 #include "ColorValue.h"
 #include "LinkEngine.h"
 #include "Numbers.h"
+#include "QuantityColors.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -74,6 +75,10 @@ TrendGraph::TrendGraph(LinkEngine* engine, QWidget* valueSource, std::function<Q
     m_chart->setMinimumHeight(180);
     // The view starts as the check box shows it.
     m_chart->ChartSet3D(m_3d->isChecked());
+    // The panel's hues, in the shades that read on the chart's white.
+    m_chart->ChartSetSeriesColor(SvSeries, QuantityColors::DarkSV);
+    m_chart->ChartSetSeriesColor(PvSeries, QuantityColors::DarkPV);
+    m_chart->ChartSetSeriesColor(MvSeries, QuantityColors::DarkMV);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 0);
@@ -153,28 +158,33 @@ void TrendGraph::appendSample(const QDateTime& now)
 void TrendGraph::setRunning(bool running)
 {
     m_sampler.setRunning(running);
-    updateCaption();
+    // In program mode the meter's program runs the graph and the button keeps "&Start Graph".
+    if (!m_programMode)
+        setCaption(running ? StopCaption : StartCaption);
 }
 
 void TrendGraph::setProgramMode(bool programMode)
 {
     m_programMode = programMode;
     m_start->setEnabled(!programMode);
-    updateCaption();
+    // Leaving program mode keeps "&Start Graph" even when the program left the graph running:
+    // the button's next click starts a fresh graph, as the data-save button starts a fresh
+    // recording.
+    if (programMode)
+        setCaption(StartCaption);
 }
 
-void TrendGraph::updateCaption()
+void TrendGraph::setCaption(const QString& caption)
 {
-    // In program mode the meter's program runs the graph; the idle caption says the button
-    // has nothing to stop.
-    const QString caption = isRunning() && !m_programMode ? StopCaption : StartCaption;
     if (m_start->text() != caption)
         m_start->setText(caption);
 }
 
 void TrendGraph::startClicked()
 {
-    if (isRunning()) {
+    // The caption decides, not the running flag: after program mode the graph may still run
+    // under "&Start Graph", and then a click restarts it.
+    if (m_start->text() != StartCaption) {
         // The chart keeps its points, so the operator can look at what was drawn.
         setRunning(false);
         return;

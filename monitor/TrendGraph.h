@@ -57,7 +57,7 @@ private:
     QString displayText(const char* name) const;
     double pvValue() const;
     void appendSample(const QDateTime& now);
-    void updateCaption();
+    void setCaption(const QString& caption);
 
     QPointer<LinkEngine> m_engine;
     QPointer<QWidget> m_values;

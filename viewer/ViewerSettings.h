@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuantityColors.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -50,9 +52,11 @@ struct DisplaySwitchTable
 };
 
 /// GColor.CFG: the line colours of PV, SV and MV as colour values (R + 256*G + 65536*B).
+/// Without the file they are the quantities' chart shades, the same hues as in the main program.
 struct LineColorTable
 {
-    std::array<std::optional<int>, 3> colors;
+    std::array<std::optional<int>, 3> colors = {QuantityColors::DarkPV, QuantityColors::DarkSV,
+                                                QuantityColors::DarkMV};
 
     /// False (and nothing changed) when the file is missing, unreadable or of another shape;
     /// a cell without a colour leaves that series at the chart's own colour.

@@ -132,11 +132,11 @@ frmGV_Main::frmGV_Main(QWidget* parent) : QMainWindow(parent)
     m_switches.load();
     for (int s = 0; s < 3; ++s)
         m_chart->ChartSetSeriesVisible(s, m_switches.seriesVisible(s));
-    if (m_colors.load()) {
-        for (int s = 0; s < 3; ++s) {
-            if (m_colors.colors[size_t(s)])
-                m_chart->ChartSetSeriesColor(s, *m_colors.colors[size_t(s)]);
-        }
+    // Without a readable GColor.CFG the table keeps its defaults, which are applied too.
+    m_colors.load();
+    for (int s = 0; s < 3; ++s) {
+        if (m_colors.colors[size_t(s)])
+            m_chart->ChartSetSeriesColor(s, *m_colors.colors[size_t(s)]);
     }
     m_chart->ChartRefresh();
     resize(1016, 691);

@@ -1,6 +1,7 @@
 // Numbers as every table cell, settings line, data file and edit field reads and writes them.
 #include "ColorValue.h"
 #include "Numbers.h"
+#include "QuantityColors.h"
 
 #include <QtTest>
 #include <cmath>
@@ -21,7 +22,36 @@ private slots:
     void roundToIntSaturates();
     void colorValues_data();
     void colorValues();
+    void quantityShades_data();
+    void quantityShades();
 };
+
+namespace {
+
+// Relative luminance of a colour value, as contrast ratios are defined.
+double luminance(int value)
+{
+    const QColor c = ColorValue::toColor(value);
+    auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+
+double contrast(int a, int b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int hueDistance(int a, int b)
+{
+    const int d = std::abs(ColorValue::toColor(a).hue() - ColorValue::toColor(b).hue());
+    return std::min(d, 360 - d);
+}
+
+} // namespace
 
 void TestNumbers::leadingNumber_data()
 {
@@ -153,6 +183,31 @@ void TestNumbers::colorValues()
     QFETCH(int, value);
     QCOMPARE(ColorValue::fromColor(color), value);
     QCOMPARE(ColorValue::toColor(value), color);
+}
+
+void TestNumbers::quantityShades_data()
+{
+    QTest::addColumn<int>("bright");
+    QTest::addColumn<int>("dark");
+    QTest::newRow("PV") << QuantityColors::BrightPV << QuantityColors::DarkPV;
+    QTest::newRow("SV") << QuantityColors::BrightSV << QuantityColors::DarkSV;
+    QTest::newRow("MV") << QuantityColors::BrightMV << QuantityColors::DarkMV;
+}
+
+// Both shades of a quantity are one hue, far from the other quantities' hues, and each reads on
+// its background: bright on the panel's black, dark on the charts' white.
+void TestNumbers::quantityShades()
+{
+    QFETCH(int, bright);
+    QFETCH(int, dark);
+    QVERIFY2(hueDistance(bright, dark) <= 8,
+             qPrintable(QString::number(hueDistance(bright, dark))));
+    for (int other : {QuantityColors::DarkPV, QuantityColors::DarkSV, QuantityColors::DarkMV}) {
+        if (other != dark)
+            QVERIFY(hueDistance(dark, other) >= 30);
+    }
+    QVERIFY(contrast(bright, ColorValue::Black) >= 4.5);
+    QVERIFY(contrast(dark, ColorValue::White) >= 3.0);
 }
 
 QTEST_GUILESS_MAIN(TestNumbers)

@@ -1,11 +1,13 @@
 // The single-meter panel against a link engine on a fake port: what a monitoring record shows,
 // how the program state is passed on, and which write each operator command puts into the
 // link's mailbox. The pure display and entry rules are checked on their own first.
+#include "ColorValue.h"
 #include "FakeSerialPort.h"
 #include "LinkEngine.h"
 #include "ManualTimer.h"
 #include "PanelLamp.h"
 #include "PanelView.h"
+#include "QuantityColors.h"
 #include "SingleMeterPanel.h"
 
 #include <QGroupBox>
@@ -142,12 +144,14 @@ private slots:
     void unitSymbols();
     void scaledTexts_data();
     void scaledTexts();
-    void entryValues_data();
-    void entryValues();
+    void svNoEntryValues_data();
+    void svNoEntryValues();
 
     void rendering_data();
     void rendering();
     void unknownUnitKeepsTheShownSymbol();
+    void displaysUseTheQuantityColors_data();
+    void displaysUseTheQuantityColors();
     void otherStationLeavesPanelAlone();
     void refreshTimerFollowsRunning();
     void programStateIsPassedOn();
@@ -156,6 +160,8 @@ private slots:
     void commands();
     void atValueFollowsButtonColour_data();
     void atValueFollowsButtonColour();
+    void tsvOutsideTheRangeWaitsForASecondConfirm_data();
+    void tsvOutsideTheRangeWaitsForASecondConfirm();
     void lastCommandWithinOneTickIsSent();
     void inlineBoxOpensOverItsDisplay();
     void leavingTheBoxWritesNothing();
@@ -207,45 +213,24 @@ void TestPanel::scaledTexts()
     QCOMPARE(scaledText(raw, decimals), expected);
 }
 
-void TestPanel::entryValues_data()
+// The TSV entry's scaling and rounding are the link's register-value guard, tested there.
+void TestPanel::svNoEntryValues_data()
 {
-    QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<int>("decimals");
     QTest::addColumn<int>("expected");
-    QTest::newRow("SV NO 2") << "SVNO"
-                             << "2" << 0 << 2;
-    QTest::newRow("SV NO 7 -> 3") << "SVNO"
-                                  << "7" << 0 << 3;
-    QTest::newRow("SV NO 0 -> 1") << "SVNO"
-                                  << "0" << 0 << 1;
-    QTest::newRow("SV NO -5 -> 1") << "SVNO"
-                                   << "-5" << 0 << 1;
-    QTest::newRow("SV NO 2.6 rounds") << "SVNO"
-                                      << " 2.6x" << 0 << 3;
-    QTest::newRow("SV NO text -> 1") << "SVNO"
-                                     << "abc" << 0 << 1;
-    QTest::newRow("TSV one decimal") << "TSV"
-                                     << "150.5" << 1 << 1505;
-    QTest::newRow("TSV half to even down") << "TSV"
-                                           << "150.5" << 0 << 150;
-    QTest::newRow("TSV half to even up") << "TSV"
-                                         << "151.5" << 0 << 152;
-    QTest::newRow("TSV typed half survives binary") << "TSV"
-                                                    << "2.675" << 2 << 268;
-    QTest::newRow("TSV negative") << "TSV"
-                                  << "-0.25" << 3 << -250;
-    QTest::newRow("TSV not a number") << "TSV"
-                                      << "NG" << 1 << 0;
+    QTest::newRow("2") << "2" << 2;
+    QTest::newRow("7 -> 3") << "7" << 3;
+    QTest::newRow("0 -> 1") << "0" << 1;
+    QTest::newRow("-5 -> 1") << "-5" << 1;
+    QTest::newRow("2.6 rounds") << " 2.6x" << 3;
+    QTest::newRow("text -> 1") << "abc" << 1;
 }
 
-void TestPanel::entryValues()
+void TestPanel::svNoEntryValues()
 {
-    QFETCH(QString, box);
     QFETCH(QString, entry);
-    QFETCH(int, decimals);
     QFETCH(int, expected);
-    QCOMPARE(box == "SVNO" ? svNoEntryValue(entry) : tsvRawValue(entry, decimals), expected);
+    QCOMPARE(svNoEntryValue(entry), expected);
 }
 
 void TestPanel::rendering_data()
@@ -402,6 +387,26 @@ void TestPanel::unknownUnitKeepsTheShownSymbol()
     QCOMPARE(bench.text("lblUnit(0)"), QString("℉"));
     QCOMPARE(bench.text("lblUnit(1)"), QString("℉"));
     QCOMPARE(bench.text("lblPV"), QString("55"));
+}
+
+void TestPanel::displaysUseTheQuantityColors_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("color");
+    QTest::newRow("PV") << "lblPV" << QuantityColors::BrightPV;
+    QTest::newRow("SV") << "lblSV" << QuantityColors::BrightSV;
+    QTest::newRow("MV") << "lblMV" << QuantityColors::BrightMV;
+}
+
+// The shared palette's bright shades on black, the same hues the charts draw darker on white.
+void TestPanel::displaysUseTheQuantityColors()
+{
+    QFETCH(QString, display);
+    QFETCH(int, color);
+    Bench bench;
+    const QPalette palette = bench.child<QLabel>(display)->palette();
+    QCOMPARE(ColorValue::fromColor(palette.color(QPalette::WindowText)), color);
+    QCOMPARE(palette.color(QPalette::Window), QColor(Qt::black));
 }
 
 void TestPanel::otherStationLeavesPanelAlone()
@@ -589,6 +594,53 @@ void TestPanel::atValueFollowsButtonColour()
     QTest::mouseClick(bench.child<QPushButton>("btnAT"), Qt::LeftButton);
     const QByteArray frame = bench.sendStep();
     QVERIFY2(frame.contains("DWR") && frame.contains(written), frame.constData());
+}
+
+void TestPanel::tsvOutsideTheRangeWaitsForASecondConfirm_data()
+{
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("bound");
+    QTest::addColumn<QByteArray>("written"); // register and hex value of the second confirm
+
+    // Unguarded, four hex digits wrapped these into -2178.6, 4375 and -25536.
+    QTest::newRow("70000, one decimal") << "INP=2,SVNO=1"
+                                        << "70000"
+                                        << "3276.7" << QByteArray("0301,7FFF");
+    QTest::newRow("70000, whole") << "INP=1,SVNO=2"
+                                  << "70000"
+                                  << "32767" << QByteArray("0302,7FFF");
+    QTest::newRow("40000, whole") << "INP=1,SVNO=2"
+                                  << "40000"
+                                  << "32767" << QByteArray("0302,7FFF");
+    QTest::newRow("below, one decimal") << "INP=2,SVNO=3"
+                                        << "-70000"
+                                        << "-3276.8" << QByteArray("0303,8000");
+}
+
+void TestPanel::tsvOutsideTheRangeWaitsForASecondConfirm()
+{
+    QFETCH(QString, fields);
+    QFETCH(QString, entry);
+    QFETCH(QString, bound);
+    QFETCH(QByteArray, written);
+
+    Bench bench;
+    bench.show(fields);
+    const Mailbox before = mailbox(bench.engine);
+    auto* box = bench.child<QLineEdit>("txtTSV");
+    bench.enter("lblTSV", "txtTSV", entry);
+    QVERIFY(mailbox(bench.engine) == before);
+    QVERIFY(!box->isHidden());
+    QCOMPARE(box->text(), bound);
+
+    // The operator confirms the bound the box now shows.
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(box->isHidden());
+    QCOMPARE(bench.engine.state().pendingKind, 100);
+    QCOMPARE(bench.engine.state().writeCount, 1);
+    const QByteArray frame = bench.sendStep();
+    QVERIFY2(frame.contains("DWR,01," + written), frame.constData());
 }
 
 void TestPanel::lastCommandWithinOneTickIsSent()

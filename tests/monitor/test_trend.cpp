@@ -3,10 +3,12 @@
 // the main window's online switch, meter selection and the meter's program drive the graph.
 #include "AppDir.h"
 #include "ChartWidget.h"
+#include "ColorValue.h"
 #include "FakeSerialPort.h"
 #include "LinkEngine.h"
 #include "ManualTimer.h"
 #include "Numbers.h"
+#include "QuantityColors.h"
 #include "SingleMeterPanel.h"
 #include "TrendGraph.h"
 #include "frmTQ_Main.h"
@@ -194,6 +196,8 @@ private slots:
     void goingOnlineStopsAndClears();
     void meterSelectionClearsAndKeepsRunning();
     void programModeRunsTheGraph();
+    void seriesShareThePanelsHues_data();
+    void seriesShareThePanelsHues();
 
 private:
     QTemporaryDir m_dir;
@@ -448,12 +452,53 @@ void TestTrend::programModeRunsTheGraph()
     QVERIFY(!w.trend->isRunning());
     QVERIFY(!start->isEnabled());
 
-    // RUN again, then leaving program mode: the button is back and the graph runs on.
+    // RUN again, then leaving program mode: the button is back and the graph runs on under
+    // "&Start Graph", so a click starts a fresh graph instead of stopping this one.
     w.setProgram(1, 1);
+    w.trend->GraphSample();
+    QCOMPARE(w.trend->sampleCount(), 1);
     w.setProgram(0, 1);
     QVERIFY(start->isEnabled());
     QVERIFY(w.trend->isRunning());
+    QCOMPARE(start->text(), StartCaption);
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(w.trend->isRunning());
     QCOMPARE(start->text(), StopCaption);
+    QCOMPARE(w.trend->sampleCount(), 0);
+    QCOMPARE(seriesValues(w.chart(), 1).size(), 10);
+    QVERIFY(allHidden(seriesValues(w.chart(), 1)));
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(!w.trend->isRunning());
+    QCOMPARE(start->text(), StartCaption);
+}
+
+void TestTrend::seriesShareThePanelsHues_data()
+{
+    QTest::addColumn<int>("series");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("color");
+    QTest::newRow("SV") << 0 << "lblSV" << QuantityColors::DarkSV;
+    QTest::newRow("PV") << 1 << "lblPV" << QuantityColors::DarkPV;
+    QTest::newRow("MV") << 2 << "lblMV" << QuantityColors::DarkMV;
+}
+
+// A line on the white chart is the darker shade of its display's hue on the panel, and stays
+// so when the chart is cleared.
+void TestTrend::seriesShareThePanelsHues()
+{
+    QFETCH(int, series);
+    QFETCH(QString, display);
+    QFETCH(int, color);
+    WindowBench w;
+    w.trend->ClearChart();
+    const int shown = w.chart()->ChartGetSeriesColor(series);
+    QCOMPARE(shown, color);
+    const QColor panel =
+        w.panel->findChild<QLabel*>(display)->palette().color(QPalette::WindowText);
+    const int apart = std::abs(ColorValue::toColor(shown).hue() - panel.hue());
+    QVERIFY2(std::min(apart, 360 - apart) <= 8, qPrintable(QString::number(apart)));
 }
 
 QTEST_MAIN(TestTrend)

@@ -4,11 +4,13 @@
 #include "ChartWidget.h"
 #include "ColorValue.h"
 #include "FileBytes.h"
+#include "QuantityColors.h"
 #include "TableFile.h"
 #include "ViewerSettings.h"
 #include "frmGV_DispEnable.h"
 #include "frmGV_GHeader.h"
 #include "frmGV_LineColor.h"
+#include "frmGV_Main.h"
 #include "frmGV_YResolve.h"
 #include "frmGV_YScale.h"
 
@@ -123,6 +125,8 @@ private slots:
     void lineColorPickChangesOnlyThatSeries();
     void lineColorCancelledPickerChangesNothing();
     void lineColorCancelChangesNothing();
+    void startupLineColors_data();
+    void startupLineColors();
 
     void dispEnableOkNormalisesAndApplies_data();
     void dispEnableOkNormalisesAndApplies();
@@ -170,7 +174,8 @@ void TestViewerSettings::missingFilesGiveDefaults()
 
     LineColorTable colors;
     QVERIFY(!colors.load());
-    QCOMPARE(colors.colors, ColorCells());
+    QCOMPARE(colors.colors,
+             ColorCells({QuantityColors::DarkPV, QuantityColors::DarkSV, QuantityColors::DarkMV}));
 
     QCOMPARE(loadY1Decimals(), 3);
 }
@@ -292,7 +297,7 @@ void TestViewerSettings::unreadableTableKeepsDefaults()
         QVERIFY(!colors.load());
     QCOMPARE(toTexts(scale.cells), toTexts(ScaleTable().cells));
     QCOMPARE(toTexts(display.cells), toTexts(DisplaySwitchTable().cells));
-    QCOMPARE(colors.colors, ColorCells());
+    QCOMPARE(colors.colors, LineColorTable().colors);
 }
 
 void TestViewerSettings::visibilityRule_data()
@@ -724,8 +729,38 @@ void TestViewerSettings::lineColorCancelChangesNothing()
 
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(chart.ChartGetSeriesColor(1), before);
-    QCOMPARE(table.colors, ColorCells());
+    QCOMPARE(table.colors, LineColorTable().colors);
     QVERIFY(!QFile::exists(cfg(QStringLiteral("GColor.CFG"))));
+}
+
+void TestViewerSettings::startupLineColors_data()
+{
+    QTest::addColumn<QByteArray>("file"); // null: no GColor.CFG; empty: `shown` stored
+    QTest::addColumn<QList<int>>("shown"); // PV, SV, MV
+
+    const QList<int> palette{QuantityColors::DarkPV, QuantityColors::DarkSV,
+                             QuantityColors::DarkMV};
+    QTest::newRow("no file: the quantities' hues") << QByteArray() << palette;
+    QTest::newRow("unreadable file") << QByteArray("{\"format\":") << palette;
+    QTest::newRow("stored colours win") << QByteArray("") << QList<int>({0x112233, 0, 0xAABBCC});
+}
+
+// The viewer's start-up puts the stored colours on its chart, or the defaults without them.
+void TestViewerSettings::startupLineColors()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<int>, shown);
+
+    if (!file.isNull() && file.isEmpty()) {
+        LineColorTable table;
+        table.colors = {shown[0], shown[1], shown[2]};
+        QVERIFY(table.save());
+    } else if (!file.isNull()) {
+        writeCfg(QStringLiteral("GColor.CFG"), file);
+    }
+    frmGV_Main viewer;
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(viewer.chart()->ChartGetSeriesColor(i), shown[i]);
 }
 
 void TestViewerSettings::dispEnableOkNormalisesAndApplies_data()
