@@ -147,11 +147,17 @@ std::optional<QByteArray> readReplyValue(const QByteArray& reply, int index, int
     return reply.mid(start, 4);
 }
 
-std::optional<QString> identifyReplyModel(const QByteArray& reply, int checksumLength)
+QString identifyReplyModel(const QByteArray& reply, int checksumLength)
 {
-    if (reply.size() - 2 - checksumLength < 20)
-        return std::nullopt;
-    return QString::fromLatin1(reply.mid(10, 10));
+    const qsizetype end = reply.size() - 2 - checksumLength; // first checksum or CR byte
+    if (end >= 20)
+        return QString::fromLatin1(reply.mid(10, 10));
+    // A shorter model name: what stands between the last comma after the status field and
+    // the checksum; a reply without that field carries no model.
+    const qsizetype comma = end > 9 ? reply.lastIndexOf(',', end - 1) : -1;
+    if (comma < 9)
+        return QString();
+    return QString::fromLatin1(reply.mid(comma + 1, end - comma - 1));
 }
 
 } // namespace FrameCodec

@@ -54,8 +54,9 @@ QString hexToSignedText(QByteArrayView text);
 /// when the reply is too short to hold it in front of its checksum and CR LF.
 std::optional<QByteArray> readReplyValue(const QByteArray& reply, int index, int checksumLength);
 
-/// The 10-character model text at offsets 10..19 of an identify reply, whatever it holds;
-/// nothing when the reply is too short.
-std::optional<QString> identifyReplyModel(const QByteArray& reply, int checksumLength);
+/// The model text of an identify reply: the 10 characters at offsets 10..19, whatever they
+/// hold, when the reply is long enough; for a shorter reply the text between its last comma
+/// (after the status field) and the checksum or CR LF; empty when it has no model field.
+QString identifyReplyModel(const QByteArray& reply, int checksumLength);
 
 } // namespace FrameCodec

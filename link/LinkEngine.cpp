@@ -1,19 +1,21 @@
 #include "LinkEngine.h"
 
-#include "ColorValue.h"
 #include "FrameCodec.h"
-#include "Numbers.h"
-#include "RegisterMap.h"
+#include "LineTiming.h"
 #include "RequestKinds.h"
 #include "SerialPortInterface.h"
 #include "UsableMeters.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const QString kSend = QStringLiteral("SEND");
 const QString kRecv = QStringLiteral("RECV");
+// Bytes read and dropped without judging: a reply under another address or command, or
+// what arrived after its request was given up.
+const QString kDrop = QStringLiteral("DROP");
 
 std::unique_ptr<LinkTimer> makeTimer(const LinkTimerFactory& factory, const QString& name,
                                      std::function<void()> onTimeout)
@@ -27,7 +29,8 @@ std::unique_ptr<LinkTimer> makeTimer(const LinkTimerFactory& factory, const QStr
 
 LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObject* parent)
     : QObject(parent), m_port(port), m_timerFactory(std::move(timers)),
-      m_sender(port, [this] { m_replyTimer->start(ReplyTimeoutMs); })
+      m_sender(port, [this] { m_replyTimer->start(ReplyTimeoutMs); }),
+      m_replies(m_state, m_tables, m_pattern)
 {
     m_sendTimer = makeTimer(m_timerFactory, QStringLiteral("tmrSend"), [this] { step(); });
     m_replyTimer =
@@ -38,6 +41,7 @@ LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObje
         m_state.currentKind = 110;
         restartStep();
     });
+    m_lineQuiet = makeTimer(m_timerFactory, QStringLiteral("lineQuiet"), [this] { onLineQuiet(); });
     m_sendLampTimer = makeTimer(m_timerFactory, QStringLiteral("tmrBall_Send"), [this] {
         m_sendLamp = false;
         emit lampsChanged();
@@ -47,6 +51,19 @@ LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObje
         emit lampsChanged();
     });
     m_sender.setFrameLog([this](const QByteArray& frame) { log(kSend, frame); });
+    connect(&m_replies, &ReplyHandler::rowBooked, this, &LinkEngine::rowBooked);
+    connect(&m_replies, &ReplyHandler::selectedMeterChanged, this,
+            &LinkEngine::selectedMeterChanged);
+    connect(&m_replies, &ReplyHandler::linkMessage, this,
+            [this](const QString& text) { setPanel(4, text); });
+    connect(&m_replies, &ReplyHandler::identificationEnded, this,
+            &LinkEngine::onIdentificationEnded);
+    connect(&m_replies, &ReplyHandler::parameterProgress, this, &LinkEngine::parameterProgress);
+    connect(&m_replies, &ReplyHandler::parameterMessage, this, &LinkEngine::parameterMessage);
+    connect(&m_replies, &ReplyHandler::parameterRefreshStart, this,
+            &LinkEngine::parameterRefreshStart);
+    connect(&m_replies, &ReplyHandler::patternMessage, this, &LinkEngine::patternMessage);
+    connect(&m_replies, &ReplyHandler::svDialogValues, this, &LinkEngine::svDialogValues);
     connect(m_port, &SerialPortInterface::received, this, &LinkEngine::onReceived);
     connect(m_port, &SerialPortInterface::portLost, this, &LinkEngine::onPortLost);
     setPanel(3, QStringLiteral("CLOSE"));
@@ -82,6 +99,16 @@ void LinkEngine::setUsableList(const QList<int>& stations)
     if (selected >= 0) {
         m_state.selectedIndex = int(selected);
     } else if (!stations.isEmpty() && m_state.selectedStation != 0) {
+        m_state.selectedIndex = 0;
+        m_state.selectedStation = stations.first();
+        emit selectedMeterChanged(m_state.selectedStation);
+    }
+}
+
+void LinkEngine::applyUsableDialog(const QList<int>& stations)
+{
+    setUsableList(stations);
+    if (m_state.selectedStation == 0 && !stations.isEmpty()) {
         m_state.selectedIndex = 0;
         m_state.selectedStation = stations.first();
         emit selectedMeterChanged(m_state.selectedStation);
@@ -136,6 +163,11 @@ bool LinkEngine::openPort(QString* error)
     m_state.selectedStation = 0;
     m_state.cursor = 0;
     m_state.currentKind = 1;
+    m_awaiting = false;
+    m_strayOpen = false;
+    m_heldSteps = 0;
+    m_rangeWriteDue = false;
+    m_assembler.reset();
     restartStep();
     return true;
 }
@@ -194,7 +226,10 @@ void LinkEngine::stopLinkTimers()
     m_replyTimer->stop();
     m_receiveWait->stop();
     m_inputPause->stop();
+    m_lineQuiet->stop();
     m_timeoutDeferred = false;
+    m_awaiting = false;
+    m_strayOpen = false;
 }
 
 // ---- mailbox -----------------------------------------------------------------------------
@@ -209,9 +244,9 @@ void LinkEngine::requestWrite(int kind, const QList<int>& addresses, const QList
 {
     if (kind != 100 && kind != 300)
         return;
-    m_state.writeCount = int(addresses.size());
-    m_state.addressList = addresses;
-    m_state.valueList = values;
+    m_state.writeCount = m_postedCount = int(addresses.size());
+    m_state.addressList = m_postedAddresses = addresses;
+    m_state.valueList = m_postedValues = values;
     m_state.pendingKind = kind;
 }
 
@@ -219,7 +254,7 @@ void LinkEngine::requestFixedWrite(int kind, const QList<int>& values)
 {
     if (RequestKinds::frameOf(kind) != RequestKinds::Frame::Write || kind == 100 || kind == 300)
         return;
-    m_state.valueList = values;
+    m_state.valueList = m_postedValues = values;
     m_state.pendingKind = kind;
 }
 
@@ -264,6 +299,11 @@ bool LinkEngine::atRunning() const
     return (int(m_tables.monitoring[index].number(MonitoringRecord::MODSTS)) >> 14) & 1;
 }
 
+bool LinkEngine::lineBusy() const
+{
+    return m_receiveWait->isActive() || m_strayOpen;
+}
+
 void LinkEngine::step()
 {
     m_sendTimer->stop();
@@ -271,6 +311,16 @@ void LinkEngine::step()
         deferredClose();
         return;
     }
+    // Never talk over a station: while bytes are still arriving the frame waits, but a
+    // station that keeps talking must not stall the line for longer than one reply time-out.
+    if (lineBusy()) {
+        if (++m_heldSteps * StepMs < ReplyTimeoutMs) {
+            restartStep();
+            return;
+        }
+        dropInput();
+    }
+    m_heldSteps = 0;
     if (m_state.oneShotIndex >= 0) {
         m_state.cursor = m_state.oneShotIndex;
         m_state.oneShotIndex = -1;
@@ -280,9 +330,18 @@ void LinkEngine::step()
     if (m_state.cursor < 0 || m_state.cursor >= m_state.usableList.size())
         m_state.cursor = 0;
     m_assembler.reset();
-    if (m_state.pendingKind > 0) {
+    // The pause after the input-type write and the range write that ends it are one
+    // operation: a request posted meanwhile waits until 110 has gone out.
+    if (m_state.pendingKind > 0 && !m_rangeWriteDue) {
         m_state.currentKind = m_state.pendingKind;
         m_state.pendingKind = 0;
+        if (RequestKinds::frameOf(m_state.currentKind) == RequestKinds::Frame::Write) {
+            m_state.valueList = m_postedValues;
+            if (m_state.currentKind == 100 || m_state.currentKind == 300) {
+                m_state.addressList = m_postedAddresses;
+                m_state.writeCount = m_postedCount;
+            }
+        }
     }
     lightLamp(true);
 
@@ -290,13 +349,17 @@ void LinkEngine::step()
     const int station =
         RequestKinds::targetsCursorEntry(kind) ? listStation() : m_state.selectedStation;
     QList<int> addresses = RequestKinds::addresses(kind);
+    const QByteArray digits = QByteArray::number(station).rightJustified(2, '0');
+    m_awaiting = true;
     switch (RequestKinds::frameOf(kind)) {
     case RequestKinds::Frame::Identify:
+        m_expectedHead = digits + "WHO";
         m_sender.sendIdentify(station);
         return;
     case RequestKinds::Frame::Read:
         m_state.addressList = addresses;
         m_sentAddresses = addresses;
+        m_expectedHead = digits + "DRR";
         m_sender.sendRead(station, addresses);
         return;
     case RequestKinds::Frame::Write:
@@ -308,16 +371,18 @@ void LinkEngine::step()
         values = m_state.valueList.mid(0, m_state.writeCount);
     } else if (kind == 110) {
         values = m_state.rangeValueList;
+        m_rangeWriteDue = false;
     } else if (kind == 112) {
         values = {atRunning() ? 0 : 4};
     } else if (kind == 201) {
         values = m_pattern.registerValues();
     }
     m_state.addressList = addresses;
+    m_expectedHead = digits + "DWR";
     m_sender.sendWrite(station, addresses, values);
 }
 
-// ---- reply handling ----------------------------------------------------------------------
+// ---- receive side ------------------------------------------------------------------------
 
 void LinkEngine::onReceived()
 {
@@ -326,6 +391,10 @@ void LinkEngine::onReceived()
         return;
     }
     lightLamp(false);
+    // Bytes nobody waits for: their frame counts as over once the line has been quiet a few
+    // character times, also when its LF never comes.
+    if (!m_awaiting)
+        m_lineQuiet->start(quietMs());
     // The batch is read 100 ms after the first byte arrives, so a reply comes in one piece
     // where the line allows; later events within the wait are covered by that read.
     if (!m_receiveWait->isActive())
@@ -337,11 +406,16 @@ void LinkEngine::onReceiveWaitElapsed()
     if (!m_port->isOpen())
         return;
     const QByteArray batch = m_port->readAll();
-    const bool timeoutDeferred = m_timeoutDeferred;
-    m_timeoutDeferred = false;
+    const bool timeoutDeferred = std::exchange(m_timeoutDeferred, false);
     if (batch.isEmpty()) {
         if (timeoutDeferred)
             onReplyTimeout();
+        return;
+    }
+    if (!m_awaiting) {
+        dropStray(batch);
+        if (m_state.closeRequest)
+            deferredClose();
         return;
     }
     log(kRecv, batch);
@@ -349,45 +423,68 @@ void LinkEngine::onReceiveWaitElapsed()
         deferredClose();
         return;
     }
-    switch (m_assembler.feed(batch)) {
-    case ReplyAssembler::State::Incomplete:
-        if (timeoutDeferred)
-            onReplyTimeout();
-        return;
-    case ReplyAssembler::State::FailedEarly:
-        failReply(Outcome::FailedEarly);
-        return;
-    case ReplyAssembler::State::Complete:
-        break;
-    }
-    m_replyTimer->stop();
-    const QByteArray reply = m_assembler.buffer();
-    switch (ReplyAssembler::judge(reply, m_sender.checksumLength())) {
-    case ReplyAssembler::Verdict::ChecksumError:
-        failReply(Outcome::ChecksumError);
-        return;
-    case ReplyAssembler::Verdict::Bad:
-        failReply(Outcome::Bad);
-        return;
-    case ReplyAssembler::Verdict::Good:
-        break;
-    }
-    book(Outcome::Good);
-    m_state.timeoutCount = 0;
-    if (!handleGoodReply(reply)) {
-        // A reply too short for what was asked: the same request goes out again.
-        m_port->clearInput();
-        if (m_state.currentKind >= 1)
-            restartStep();
+    assemble(batch, timeoutDeferred);
+}
+
+void LinkEngine::assemble(const QByteArray& batch, bool timeoutDeferred)
+{
+    QByteArray rest = batch;
+    for (;;) {
+        const ReplyAssembler::State state = m_assembler.feed(rest);
+        rest = rest.mid(m_assembler.consumed());
+        if (state == ReplyAssembler::State::Incomplete) {
+            if (timeoutDeferred)
+                onReplyTimeout();
+            return;
+        }
+        const QByteArray reply = m_assembler.buffer();
+        if (answersRequest(reply)) {
+            m_replyTimer->stop();
+            finish(state == ReplyAssembler::State::FailedEarly
+                       ? m_replies.onFailedEarly()
+                       : m_replies.onCompleteReply(reply, m_sentAddresses,
+                                                   m_sender.checksumLength()));
+            return;
+        }
+        // Another station's reply, or one to another command: not this request's. The
+        // request keeps waiting for its own reply until its time-out.
+        log(kDrop, reply);
+        m_assembler.reset();
+        if (state == ReplyAssembler::State::FailedEarly)
+            m_assembler.skipFrame();
     }
 }
 
-void LinkEngine::failReply(Outcome outcome)
+bool LinkEngine::answersRequest(const QByteArray& reply) const
 {
-    book(outcome);
-    m_port->clearInput();
-    m_replyTimer->stop();
-    restartStep();
+    // Only a frame that starts with STX carries an address to compare; anything else is
+    // judged as the protocol says (and fails there).
+    if (reply.size() < 6 || reply.at(0) != FrameCodec::STX)
+        return true;
+    return reply.mid(1, 5) == m_expectedHead;
+}
+
+void LinkEngine::finish(ReplyHandler::Next next)
+{
+    m_awaiting = false;
+    switch (next) {
+    case ReplyHandler::Next::Repeat:
+        m_port->clearInput();
+        restartStep();
+        return;
+    case ReplyHandler::Next::Step:
+        if (m_port->isOpen())
+            restartStep();
+        return;
+    case ReplyHandler::Next::InputPause:
+        // The meter re-ranges after an input-type change; 110 follows the pause.
+        m_rangeWriteDue = true;
+        m_inputPause->start(InputPauseMs);
+        return;
+    case ReplyHandler::Next::Close:
+        closeRoutine();
+        return;
+    }
 }
 
 void LinkEngine::onReplyTimeout()
@@ -398,199 +495,61 @@ void LinkEngine::onReplyTimeout()
         return;
     }
     m_replyTimer->stop();
-    book(Outcome::Timeout);
-    if (++m_state.timeoutCount >= 3) {
-        m_state.timeoutCount = 0;
-        const int last = int(m_state.usableList.size()) - 1;
-        if (m_state.currentKind == 1) {
-            setPanel(4, QStringLiteral("Meter [%1] ==> Communication Error.").arg(listStation()));
-            m_state.identified[m_state.cursor] = false;
-            if (m_state.cursor < last) {
-                m_state.cursor = m_state.oneShotIndex = m_state.cursor + 1;
-                m_state.pendingKind = 1;
-            } else {
-                endIdentification(false);
-                if (!m_port->isOpen())
-                    return; // nothing answered: closed, nothing more to send
-            }
-        } else {
-            m_state.oneShotIndex = nextIdentifiedAfter(m_state.cursor);
-        }
+    // The rest of a reply that began is no longer this request's: it is read to the end of
+    // its frame and dropped, and the next frame waits for it.
+    const QByteArray& partial = m_assembler.buffer();
+    if (!partial.isEmpty() && !partial.endsWith(FrameCodec::LF)) {
+        m_strayOpen = true;
+        m_lineQuiet->start(quietMs());
     }
-    restartStep();
+    m_assembler.reset();
+    m_awaiting = false;
+    finish(m_replies.onTimeout());
 }
 
-bool LinkEngine::readValues(const QByteArray& reply, int count, QList<QString>* values) const
+void LinkEngine::dropStray(const QByteArray& batch)
 {
-    for (int i = 0; i < count; ++i) {
-        const auto hex = FrameCodec::readReplyValue(reply, i, m_sender.checksumLength());
-        if (!hex)
-            return false;
-        values->append(FrameCodec::hexToSignedText(*hex));
-    }
-    return true;
+    log(kDrop, batch);
+    // The frame is over at its LF, or once the line has gone quiet without one.
+    m_strayOpen = !batch.endsWith(FrameCodec::LF) && m_lineQuiet->isActive();
 }
 
-bool LinkEngine::handleGoodReply(const QByteArray& reply)
+void LinkEngine::onLineQuiet()
 {
-    const int kind = m_state.currentKind;
-    QList<QString> values;
-    if (RequestKinds::frameOf(kind) == RequestKinds::Frame::Read &&
-        !readValues(reply, int(m_sentAddresses.size()), &values))
-        return false;
-
-    if (kind == 1) {
-        const auto model = FrameCodec::identifyReplyModel(reply, m_sender.checksumLength());
-        if (!model)
-            return false;
-        m_tables.status[m_state.cursor].model = *model;
-        m_state.identified[m_state.cursor] = true;
-        if (m_state.selectedStation == 0) {
-            m_state.selectedIndex = m_state.cursor;
-            m_state.selectedStation = listStation();
-            m_state.meterSelected = true;
-            emit selectedMeterChanged(m_state.selectedStation);
-        }
-        if (m_state.cursor < m_state.usableList.size() - 1) {
-            m_state.cursor = m_state.oneShotIndex = m_state.cursor + 1;
-            m_state.pendingKind = 1;
-        } else {
-            endIdentification(true);
-        }
-    } else if (kind == 11) {
-        MonitoringRecord& record = m_tables.monitoring[m_state.cursor];
-        for (int i = 0; i < MonitoringRecord::FieldCount; ++i)
-            record.values[size_t(i)] = values[i];
-        record.polled = true;
-        emit rowBooked(m_state.cursor);
-        m_state.cursor = nextIdentifiedAfter(m_state.cursor);
-    } else if (kind >= 21 && kind <= 25) {
-        if (m_state.waitingWindow) {
-            emit parameterProgress(RequestKinds::parameterProgress(kind));
-            for (int i = 0; i < values.size(); ++i)
-                m_tables.image.store(m_sentAddresses[i], values[i]);
-            if (kind == 25)
-                emit parameterMessage(QStringLiteral("Receive Complete."));
-        }
-        if (kind < 25) {
-            m_state.currentKind = kind + 1;
-        } else {
-            if (m_state.waitingWindow)
-                emit parameterRefreshStart();
-            m_state.cursor = firstIdentified();
-            m_state.currentKind = 11;
-        }
-    } else if (kind == 30) {
-        if (m_state.waitingWindow) {
-            for (int row = 1; row <= PatternTable::RowCount; ++row)
-                m_pattern.setText(row, values[row - 1]);
-            m_pattern.setDpText(values[PatternTable::RowCount]);
-            emit patternMessage(QStringLiteral("Pattern Data - Receive Complete."));
-        }
-        m_state.cursor = firstIdentified();
-        m_state.currentKind = 11;
-    } else if (kind == 51) {
-        if (m_state.waitingWindow) {
-            SvDialogValues sv;
-            sv.svNo = values[0].toInt();
-            sv.inp = values[4].toInt();
-            sv.unit = values[5].toInt();
-            sv.dpp = values[6].toInt();
-            const int d = DecimalCount(sv.inp, sv.unit, sv.dpp);
-            for (int i = 1; i <= 3; ++i)
-                sv.sv << QString::number(values[i].toInt() / std::pow(10.0, d), 'f', qMax(d, 0));
-            m_state.waitingWindow = false;
-            emit svDialogValues(sv);
-        }
-        m_state.cursor = firstIdentified();
-        m_state.currentKind = 11;
-    } else if (kind == 105) {
-        m_inputPause->start(InputPauseMs); // the meter re-ranges after an input-type change
-        return true;
-    } else if (kind == 200) {
-        m_pattern.rescale(values[0].toInt());
-        m_state.currentKind = 201;
-    } else if (kind == 201) {
-        if (m_state.waitingWindow)
-            emit patternMessage(QStringLiteral("Pattern Data - Send Complete."));
-        m_state.currentKind = 11;
-    } else if (kind >= 101 && kind <= 111) {
-        m_state.currentKind = 21;
-    } else {
-        m_state.currentKind = 11; // 100, 112, 122, 129, 300
-    }
-    if (m_port->isOpen())
-        restartStep();
-    return true;
+    if (m_awaiting || m_receiveWait->isActive())
+        return; // a new frame is out, or the batch read will decide
+    const QByteArray rest = m_port->readAll();
+    if (!rest.isEmpty())
+        log(kDrop, rest);
+    m_strayOpen = false;
 }
 
-void LinkEngine::endIdentification(bool byReply)
+void LinkEngine::dropInput()
 {
-    if (!byReply) {
-        bool anyGood = false;
-        for (const StatusRow& row : m_tables.status)
-            anyGood = anyGood || row.sts == QLatin1String("OK");
-        if (!anyGood) {
-            closeRoutine();
-            return;
-        }
-    }
+    m_receiveWait->stop();
+    m_lineQuiet->stop();
+    m_timeoutDeferred = false;
+    const QByteArray rest = m_port->readAll();
+    if (!rest.isEmpty())
+        log(kDrop, rest);
+    m_port->clearInput();
+    m_strayOpen = false;
+}
+
+int LinkEngine::quietMs() const
+{
+    const qint64 charNs = LineTiming::charTimeNs(m_settings.lineSettings()).value_or(1'041'667);
+    return int(qMax<qint64>(1, (QuietChars * charNs + 999'999) / 1'000'000));
+}
+
+void LinkEngine::onIdentificationEnded()
+{
     setPanel(4, QString());
     m_online = true;
     emit onlineChanged(true);
-    m_state.cursor = firstIdentified();
-    if (byReply)
-        m_state.currentKind = 11;
-    else
-        m_state.pendingKind = 21;
 }
 
-int LinkEngine::firstIdentified() const
-{
-    const int index = int(m_state.identified.indexOf(true));
-    return index < 0 ? 0 : index;
-}
-
-int LinkEngine::nextIdentifiedAfter(int index) const
-{
-    for (int i = index + 1; i < m_state.identified.size(); ++i)
-        if (m_state.identified[i])
-            return i;
-    return firstIdentified();
-}
-
-// ---- bookings, log, lamps, panels ---------------------------------------------------------
-
-void LinkEngine::book(Outcome outcome)
-{
-    const int i = m_state.cursor;
-    if (i < 0 || i >= m_tables.status.size())
-        return;
-    StatusRow& status = m_tables.status[i];
-    CounterRow& counters = m_tables.counters[i];
-    const bool good = outcome == Outcome::Good;
-    status.sts = good                              ? QStringLiteral("OK")
-                 : outcome == Outcome::FailedEarly ? QStringLiteral("불량")
-                                                   : QStringLiteral("NG");
-    status.stsColor = good ? ColorValue::Green : ColorValue::Black;
-    m_tables.monitoring[i].commState = good ? QStringLiteral("OK") : QStringLiteral("NG");
-    switch (outcome) {
-    case Outcome::Good:
-        counters.add(CounterRow::Ok);
-        break;
-    case Outcome::FailedEarly:
-    case Outcome::Bad:
-        counters.add(CounterRow::Ng);
-        break;
-    case Outcome::ChecksumError:
-        counters.add(CounterRow::CrcError);
-        break;
-    case Outcome::Timeout:
-        counters.add(CounterRow::TimeOver);
-        break;
-    }
-    emit rowBooked(i);
-}
+// ---- log, lamps, panels ---------------------------------------------------------
 
 void LinkEngine::log(const QString& label, const QByteArray& bytes)
 {

@@ -2,55 +2,32 @@
 
 #include "FrameLog.h"
 #include "FrameSender.h"
+#include "LinkState.h"
 #include "LinkTimer.h"
 #include "MeterTables.h"
 #include "PatternTable.h"
 #include "PortSettings.h"
 #include "ReplyAssembler.h"
+#include "ReplyHandler.h"
 
 #include <QObject>
 #include <QStringList>
 
 class SerialPortInterface;
 
-/// The link's shared state: the mailbox other windows write requests into, and what the
-/// scheduler works with. Plain values; the engine reads them at its next step.
-struct LinkState
-{
-    QList<int> usableList;   ///< usable stations, ascending
-    QList<bool> identified;  ///< parallel to usableList
-    int cursor = 0;          ///< list index the scheduler works on; outcomes are booked here
-    int oneShotIndex = -1;   ///< when >= 0 the next step moves the cursor there
-    int selectedStation = 0; ///< target of the selected-meter requests; 0 = none
-    int selectedIndex = 0;
-    int currentKind = 0;
-    int pendingKind = 0; ///< mailbox: replaces currentKind at the next step
-    QList<int> addressList;
-    QList<int> valueList;
-    int writeCount = 0;
-    QList<int> rangeValueList = QList<int>(8, 0); ///< 612..619 for kind 110
-    bool waitingWindow = false;
-    bool closeRequest = false;
-    bool meterSelected = false; ///< identification chose a meter; never cleared in a run
-    int timeoutCount = 0;
-};
-
-/// Values a good kind-51 reply delivers to the multi-control window's SV dialog.
-struct SvDialogValues
-{
-    int svNo = 0;
-    int inp = 0;
-    int unit = 0;
-    int dpp = 0;
-    QStringList sv; ///< SV1..SV3 scaled with the meter's decimal count
-};
-
-/// The controller link: port lifetime, request scheduler and reply handling. One frame is on
-/// the line at a time: step, frame, reply or time-out, bookings, next step.
+/// The controller link: port lifetime, request scheduler and the receive side. One frame is on
+/// the line at a time: step, frame, reply or time-out, bookings, next step. What a reply or a
+/// time-out does to the tables is the ReplyHandler's.
+///
+/// A reply belongs only to the request it answers: a reply under another station's address
+/// or command is logged and dropped while the request keeps waiting, and bytes that arrive
+/// after a request was given up are read to the end of their frame and dropped. The next
+/// frame waits while bytes are still arriving, for at most one reply time-out.
 ///
 /// Every wait is a timer (no blocking): the 50 ms step, the 500 ms reply time-out, the 100 ms
-/// wait before a receive batch is read, the 2000 ms pause after the input-type write and the
-/// 250 ms lamps. Tests pass a timer factory and fire the timers by hand.
+/// wait before a receive batch is read, the 2000 ms pause after the input-type write, the
+/// quiet time that ends a dropped frame without LF and the 250 ms lamps. Tests pass a timer
+/// factory and fire the timers by hand.
 class LinkEngine : public QObject
 {
     Q_OBJECT
@@ -60,6 +37,8 @@ public:
     static constexpr int ReceiveWaitMs = 100;
     static constexpr int InputPauseMs = 2000;
     static constexpr int LampMs = 250;
+    /// Character times of silence after which a dropped frame without LF counts as over.
+    static constexpr int QuietChars = 4;
 
     explicit LinkEngine(SerialPortInterface* port, LinkTimerFactory timers = {},
                         QObject* parent = nullptr);
@@ -72,8 +51,11 @@ public:
     void setPortSettings(const PortSettings& settings);
     const PortSettings& portSettings() const { return m_settings; }
     /// Rebuilds the per-meter rows; keeps the selected meter when it is still usable, else
-    /// selects the first usable one. Only while offline.
+    /// selects the first usable one when a meter was selected. Only while offline.
     void setUsableList(const QList<int>& stations);
+    /// The Usable Meter dialog's OK: as setUsableList, and the first usable station becomes
+    /// the selected one also when none was selected yet.
+    void applyUsableDialog(const QList<int>& stations);
 
     // Port lifetime.
     /// Opens the port and starts identification. On failure returns the text for the message
@@ -121,6 +103,7 @@ public:
     void onReceived();
     void onReceiveWaitElapsed();
     void onReplyTimeout();
+    void onLineQuiet();
 
 signals:
     void onlineChanged(bool online);
@@ -140,28 +123,20 @@ signals:
     void svDialogValues(const SvDialogValues& values);
 
 private:
-    enum class Outcome
-    {
-        Good,
-        FailedEarly,
-        Bad,
-        ChecksumError,
-        Timeout
-    };
-
     void setPanel(int panel, const QString& text);
     void restartStep();
     void stopLinkTimers();
     void deferredClose();
     void onPortLost(const QString& reason);
+    void onIdentificationEnded();
     void log(const QString& label, const QByteArray& bytes);
-    void book(Outcome outcome);
-    void failReply(Outcome outcome);
-    bool handleGoodReply(const QByteArray& reply);
-    bool readValues(const QByteArray& reply, int count, QList<QString>* values) const;
-    void endIdentification(bool byReply);
-    int firstIdentified() const;
-    int nextIdentifiedAfter(int index) const;
+    void assemble(const QByteArray& batch, bool timeoutDeferred);
+    bool answersRequest(const QByteArray& reply) const;
+    void finish(ReplyHandler::Next next);
+    void dropStray(const QByteArray& batch);
+    void dropInput();
+    bool lineBusy() const;
+    int quietMs() const;
     int listStation() const;
     bool atRunning() const;
     void lightLamp(bool send);
@@ -172,6 +147,7 @@ private:
     std::unique_ptr<LinkTimer> m_replyTimer;
     std::unique_ptr<LinkTimer> m_receiveWait;
     std::unique_ptr<LinkTimer> m_inputPause;
+    std::unique_ptr<LinkTimer> m_lineQuiet;
     std::unique_ptr<LinkTimer> m_sendLampTimer;
     std::unique_ptr<LinkTimer> m_recvLampTimer;
     FrameSender m_sender;
@@ -179,14 +155,25 @@ private:
     LinkState m_state;
     MeterTables m_tables;
     PatternTable m_pattern;
+    ReplyHandler m_replies;
     FrameLog m_log;
     PortSettings m_settings;
     // The registers of the read on the line: a window may refill the shared address list for
     // its next write before this reply arrives.
     QList<int> m_sentAddresses;
+    // A posted write's registers and values, kept apart until the step that sends it: the
+    // steps before it fill the shared lists with their own.
+    QList<int> m_postedAddresses;
+    QList<int> m_postedValues;
+    int m_postedCount = 0;
+    QByteArray m_expectedHead; // station digits and command letters a reply must echo
     QStringList m_panels = QStringList(5);
     std::function<bool()> m_atRunning;
     bool m_online = false;
+    bool m_awaiting = false;      // a frame is out and its reply not yet judged or given up
+    bool m_strayOpen = false;     // a dropped frame has not ended yet (no LF, line not quiet)
+    int m_heldSteps = 0;          // steps put off while the line was busy
+    bool m_rangeWriteDue = false; // after the input-type write: 110 goes before any request
     bool m_timeoutDeferred = false;
     bool m_sendLamp = false;
     bool m_recvLamp = false;

@@ -1,5 +1,7 @@
 #include "QtSerialPort.h"
 
+#include "LineTiming.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
@@ -141,6 +143,7 @@ SerialPortInterface::OpenResult QtSerialPort::openFailure(const QString& device)
 void QtSerialPort::close()
 {
     m_rtsDrain.stop();
+    m_txClock.invalidate();
     if (m_port.isOpen())
         m_port.close();
 }
@@ -163,36 +166,62 @@ QByteArray QtSerialPort::readAll()
 
 void QtSerialPort::write(const QByteArray& bytes)
 {
-    if (m_port.isOpen())
-        m_port.write(bytes);
+    if (!m_port.isOpen())
+        return;
+    if (m_rts) {
+        if (!m_txClock.isValid())
+            m_txClock.start();
+        m_txBytes += bytes.size();
+    }
+    m_port.write(bytes);
 }
 
 void QtSerialPort::setRts(bool on)
 {
     m_rts = on;
-    // The write before a drop is only queued; dropping RTS now would cut the frame off.
-    if (!on && m_port.isOpen() && outputPending()) {
-        m_rtsDrain.start();
-        return;
+    if (on) {
+        m_txClock.invalidate();
+        m_txBytes = 0;
+    } else if (m_port.isOpen() && m_txClock.isValid()) {
+        // The write before a drop is only queued; dropping RTS now would cut the frame off.
+        const int bits = LineTiming::bitsPerChar(int(m_line.dataBits),
+                                                 m_line.parity != QSerialPort::NoParity,
+                                                 m_line.stopBits == QSerialPort::TwoStop ? 2 : 1);
+        m_txLineTimeNs = LineTiming::durationNs(m_txBytes + 1, m_line.baud, bits);
+        if (!rtsMayDrop()) {
+            m_rtsDrain.start();
+            return;
+        }
     }
     m_rtsDrain.stop();
+    m_txClock.invalidate();
     if (m_port.isOpen())
         applyRts();
 }
 
-bool QtSerialPort::outputPending() const
+bool QtSerialPort::rtsMayDrop() const
 {
-    if (m_port.bytesToWrite() > 0)
-        return true;
+    const int fd = static_cast<int>(m_port.handle());
     int queued = 0;
-    return ::ioctl(static_cast<int>(m_port.handle()), TIOCOUTQ, &queued) == 0 && queued > 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0)
+        queued = 0;
+    // Serial drivers with a real UART report its line status; USB adapters and
+    // pseudo-terminals refuse, and the frame's line time stands in for it.
+    std::optional<bool> empty;
+    unsigned int lsr = 0;
+    if (::ioctl(fd, TIOCSERGETLSR, &lsr) == 0)
+        empty = (lsr & TIOCSER_TEMT) != 0;
+    return LineTiming::rtsMayDrop(m_port.bytesToWrite(), queued, empty,
+                                  m_txClock.isValid() ? m_txClock.nsecsElapsed() : 0,
+                                  m_txLineTimeNs);
 }
 
 void QtSerialPort::onRtsDrainTick()
 {
-    if (m_port.isOpen() && outputPending())
+    if (m_port.isOpen() && !rtsMayDrop())
         return;
     m_rtsDrain.stop();
+    m_txClock.invalidate();
     if (m_port.isOpen())
         applyRts();
 }

@@ -2,6 +2,7 @@
 
 #include "SerialPortInterface.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -31,8 +32,11 @@ public:
     int receiveThreshold() const override { return m_threshold; }
     QByteArray readAll() override;
     void write(const QByteArray& bytes) override;
-    /// Drops RTS only once every queued byte has left the port, so an adapter that keys its
-    /// RS-485 driver on RTS does not cut the frame short.
+    /// Drops RTS only once the transmitter is empty, so an adapter that keys its RS-485
+    /// driver on RTS does not cut the checksum, CR or LF off the frame: the UART's own
+    /// "transmitter empty" flag where the driver reports it, else the frame's line time from
+    /// its first byte, plus one character, after the output queues have drained. Waits on a
+    /// timer; never blocks.
     void setRts(bool on) override;
     /// The RTS state last driven onto the line (it lags setRts(false) until the output drains).
     bool rtsDriven() const { return m_rtsDriven; }
@@ -51,7 +55,7 @@ private:
     OpenResult openFailure(const QString& device) const;
     QString lossReason() const;
     void applyRts();
-    bool outputPending() const;
+    bool rtsMayDrop() const;
     void onRtsDrainTick();
 
     QSerialPort m_port;
@@ -60,5 +64,8 @@ private:
     int m_threshold = 1;
     bool m_rts = false;
     bool m_rtsDriven = false;
-    QTimer m_rtsDrain; // polls the output queue while an RTS drop waits for it
+    QTimer m_rtsDrain; // polls the transmitter while an RTS drop waits for it
+    QElapsedTimer m_txClock; // since the first byte written while RTS was up
+    qint64 m_txBytes = 0;    // bytes written while RTS was up
+    qint64 m_txLineTimeNs = 0;
 };

@@ -4,9 +4,16 @@
 
 ReplyAssembler::State ReplyAssembler::feed(const QByteArray& batch)
 {
+    m_consumed = 0;
     for (char byte : batch) {
+        ++m_consumed;
         if (byte == FrameCodec::STX) {
             m_buffer = QByteArray(1, byte);
+            m_skipping = false;
+            continue;
+        }
+        if (m_skipping) {
+            m_skipping = byte != FrameCodec::LF;
             continue;
         }
         m_buffer += byte;

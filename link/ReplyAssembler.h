@@ -23,7 +23,14 @@ public:
     static constexpr int MaxLength = 512;
 
     /// Empties the buffer; done before every request.
-    void reset() { m_buffer.clear(); }
+    void reset()
+    {
+        m_buffer.clear();
+        m_skipping = false;
+    }
+    /// Ignores the rest of the frame in progress: bytes up to its LF are dropped, and an STX
+    /// starts the next reply. Used once a frame was found to be another station's.
+    void skipFrame() { m_skipping = true; }
 
     /// Examines the batch in order: STX restarts the reply, LF completes it, any other byte
     /// is appended and the reply fails early once it holds "NG" or exceeds MaxLength bytes.
@@ -31,10 +38,14 @@ public:
     State feed(const QByteArray& batch);
 
     const QByteArray& buffer() const { return m_buffer; }
+    /// How many bytes of the last batch were examined; the rest was left unexamined.
+    qsizetype consumed() const { return m_consumed; }
 
     /// A checksum mismatch first, then "OK" anywhere in the reply makes it good.
     static Verdict judge(const QByteArray& reply, int checksumLength);
 
 private:
     QByteArray m_buffer;
+    qsizetype m_consumed = 0;
+    bool m_skipping = false;
 };

@@ -349,7 +349,7 @@ void frmTQ_Main::usableMeter()
     frmTQ_SetEnv dialog(this);
     if (runDialog(&dialog) != QDialog::Accepted)
         return;
-    m_engine->setUsableList(dialog.usableList());
+    m_engine->applyUsableDialog(dialog.usableList());
     m_select->rebuild();
     m_comm->rebuildCounters();
 }

@@ -22,6 +22,7 @@ class TestTqTqsim : public QObject
 private slots:
     void initTestCase();
     void openMonitorAndRun();
+    void recordsEveryAnsweringMeter_data();
     void recordsEveryAnsweringMeter();
 
 private:
@@ -76,15 +77,34 @@ void TestTqTqsim::openMonitorAndRun()
     AppDir::init({"TQ"});
 }
 
+// Each answering meter's file holds only that meter's values: also when a station's replies
+// come after the reply time-out (they must never be taken for the next meter's), and when a
+// meter's model name is shorter than ten characters (it must not stop identification).
+void TestTqTqsim::recordsEveryAnsweringMeter_data()
+{
+    QTest::addColumn<QStringList>("simArguments");
+    QTest::addColumn<QString>("onceOnline"); // a control command sent once polling runs
+    QTest::addColumn<bool>("thirdRecorded");
+    QTest::newRow("silent station") << QStringList{"--fault", "3:silent"} << QString() << false;
+    QTest::newRow("station answering 520 ms late")
+        << QStringList{} << QString("fault 3 delay 520") << true;
+    QTest::newRow("short model name") << QStringList{"--model", "1:TQ1"} << QString() << true;
+}
+
 void TestTqTqsim::recordsEveryAnsweringMeter()
 {
+    QFETCH(QStringList, simArguments);
+    QFETCH(QString, onceOnline);
+    QFETCH(bool, thirdRecorded);
     TqsimProcess sim;
-    QVERIFY(sim.start({"--stations", "1,2,3", "--protocol", "SUM", "--tick", "0", "--fault",
-                       "3:silent"},
+    QVERIFY(sim.start(QStringList{"--stations", "1,2,3", "--protocol", "SUM", "--tick", "0"} +
+                          simArguments,
                       false));
-    for (const char* command : {"set 1 610 2", "set 1 611 0", "set 1 1 1234", "set 1 2 1500",
-                                "set 1 5 555", "set 1 100 0", "set 2 610 0", "set 2 611 0",
-                                "set 2 1 -12", "set 2 2 40", "set 2 5 1000", "set 2 100 0"})
+    for (const char* command :
+         {"set 1 610 2", "set 1 611 0", "set 1 1 1234", "set 1 2 1500", "set 1 5 555",
+          "set 1 100 0", "set 2 610 0", "set 2 611 0", "set 2 1 -12", "set 2 2 40", "set 2 5 1000",
+          "set 2 100 0", "set 3 610 0", "set 3 611 0", "set 3 1 777", "set 3 2 30", "set 3 5 250",
+          "set 3 100 0"})
         QCOMPARE(sim.command(command), QString("ok"));
 
     QTemporaryDir appDir;
@@ -109,17 +129,24 @@ void TestTqTqsim::recordsEveryAnsweringMeter()
 
     const QString one = data + "/TQ_01.DAT";
     const QString two = data + "/TQ_02.DAT";
+    const QString three = data + "/TQ_03.DAT";
     auto lineCount = [](const QString& path) { return readFileBytes(path).count("\r\n"); };
+    if (thirdRecorded)
+        QTRY_VERIFY_WITH_TIMEOUT(lineCount(three) >= 1, 8000);
+    if (!onceOnline.isEmpty())
+        QCOMPARE(sim.command(onceOnline), QString("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(lineCount(one) >= 3 && lineCount(two) >= 3, 10000);
+    if (!onceOnline.isEmpty()) // several rounds with the late station on the line
+        QTRY_VERIFY_WITH_TIMEOUT(lineCount(two) >= 6, 15000);
     start->click();
     QCOMPARE(start->text(), QString("Save Start"));
 
     // Exactly the data-file form: five tab-separated fields, CR LF, nothing else.
     const QRegularExpression form(
         "^\\d{4}-\\d\\d-\\d\\d\t\\d\\d:\\d\\d:\\d\\d\t([^\t]+)\t([^\t]+)\t([^\t]+)$");
-    const QString expected[2] = {"150\t123.4\t55.5", "40\t-12\t100"};
-    const QString paths[2] = {one, two};
-    for (int m = 0; m < 2; ++m) {
+    const QString expected[3] = {"150\t123.4\t55.5", "40\t-12\t100", "30\t777\t25"};
+    const QString paths[3] = {one, two, three};
+    for (int m = 0; m < (thirdRecorded ? 3 : 2); ++m) {
         const QByteArray bytes = readFileBytes(paths[m]);
         QVERIFY(bytes.endsWith("\r\n"));
         const QStringList lines = QString::fromLatin1(bytes.chopped(2)).split("\r\n");
@@ -129,8 +156,20 @@ void TestTqTqsim::recordsEveryAnsweringMeter()
             QCOMPARE(line.section('\t', 2), expected[m]);
         }
     }
-    QVERIFY(!QFile::exists(data + "/TQ_03.DAT"));
-    QCOMPARE(QDir(data).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QFile::exists(three), thirdRecorded);
+    QCOMPARE(QDir(data).entryList(QDir::Files).size(), thirdRecorded ? 3 : 2);
+    // No reply is ever judged against another meter's request: no NG and no checksum error
+    // anywhere. (A late station delays the replies queued behind it on the line, so there
+    // the other meters may time out too; without one they never do.)
+    const QList<CounterRow>& counters = window.engine()->tables().counters;
+    for (int m = 0; m < 3; ++m) {
+        QVERIFY(counters[m].counts[CounterRow::Ng].isEmpty());
+        QVERIFY(counters[m].counts[CounterRow::CrcError].isEmpty());
+        if (m < 2 && onceOnline.isEmpty())
+            QVERIFY(counters[m].counts[CounterRow::TimeOver].isEmpty());
+    }
+    if (QTest::currentDataTag() == QByteArray("short model name"))
+        QCOMPARE(window.engine()->tables().status[0].model, QString("TQ1"));
     AppDir::init({"TQ"});
 }
 

@@ -32,6 +32,8 @@ private slots:
     void valueToHex_data();
     void valueToHex();
     void replyFields();
+    void identifyModel_data();
+    void identifyModel();
     void assembly_data();
     void assembly();
     void judge_data();
@@ -156,11 +158,31 @@ void TestCodec::replyFields()
     QCOMPARE(FrameCodec::readReplyValue(frame("01DRR,OK,00FA"), 0, 0),
              std::optional<QByteArray>("00FA"));
 
-    QCOMPARE(FrameCodec::identifyReplyModel(frame("05WHO,OK,TQ1-A0000079"), 2),
-             std::optional<QString>("TQ1-A00000"));
-    QCOMPARE(FrameCodec::identifyReplyModel(frame("05WHO,OK, ab\x01 cdefg"), 0),
-             std::optional<QString>(" ab\x01 cdefg"));
-    QVERIFY(!FrameCodec::identifyReplyModel(frame("05WHO,OK,TQ1-A79"), 2));
+}
+
+void TestCodec::identifyModel_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("checksumLength");
+    QTest::addColumn<QString>("model");
+    QTest::newRow("ten characters") << frame("05WHO,OK,TQ1-A0000079") << 2 << "TQ1-A00000";
+    QTest::newRow("ten characters kept untouched")
+        << frame("05WHO,OK, ab\x01 cdefg") << 0 << " ab\x01 cdefg";
+    QTest::newRow("longer: only offsets 10..19") << frame("05WHO,OK,TQ1-A00000,X") << 0
+                                                 << "TQ1-A00000";
+    QTest::newRow("short, SUM") << frame("05WHO,OK,TQ1-A79") << 2 << "TQ1-A";
+    QTest::newRow("short, STD") << frame("05WHO,OK,TQ1") << 0 << "TQ1";
+    QTest::newRow("short with a comma inside") << frame("05WHO,OK,T,Q1C4") << 2 << "Q1";
+    QTest::newRow("empty model field") << frame("05WHO,OK,") << 0 << "";
+    QTest::newRow("no model field") << frame("05WHO,OK") << 0 << "";
+}
+
+void TestCodec::identifyModel()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, checksumLength);
+    QFETCH(QString, model);
+    QCOMPARE(FrameCodec::identifyReplyModel(reply, checksumLength), model);
 }
 
 void TestCodec::assembly_data()

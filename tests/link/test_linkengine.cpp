@@ -22,6 +22,7 @@ struct Meter
     };
     QMap<int, int> registers;
     QList<Mode> script; // modes for the next frames; Answer when empty
+    QByteArray model;   // model text of the identify reply; "TQ" and the station when empty
 };
 
 // One request as it went out.
@@ -133,7 +134,9 @@ public:
             return withChecksum(head + ",NG09", checksum);
         QByteArray body = head + (mode == Meter::NoOk ? ",XX" : ",OK");
         if (sent.command == "WHO")
-            body += ",TQ" + QByteArray::number(sent.station).rightJustified(8, '-');
+            body += "," + (meters[sent.station].model.isEmpty()
+                               ? "TQ" + QByteArray::number(sent.station).rightJustified(8, '-')
+                               : meters[sent.station].model);
         for (int a : (sent.command == "DRR" ? sent.addresses : QList<int>{}))
             body += "," + QByteArray::number(quint16(meters[sent.station].registers.value(a)), 16)
                               .toUpper()
@@ -184,6 +187,8 @@ class TestLinkEngine : public QObject
     Q_OBJECT
 private slots:
     void identificationSkipsSilentMeters();
+    void shortModelStillIdentifies_data();
+    void shortModelStillIdentifies();
     void nothingAnsweringClosesThePort();
     void ngIsAskedAgainUntilOk();
     void outcomesAreBooked_data();
@@ -196,12 +201,20 @@ private slots:
     void chainStoresOnlyWhileAWindowWaits_data();
     void chainStoresOnlyWhileAWindowWaits();
     void patternDownloadRescalesThenWrites();
+    void inputWritePausesThenWritesRange_data();
     void inputWritePausesThenWritesRange();
     void autoTuningToggleValue_data();
     void autoTuningToggleValue();
     void svDialogGetsScaledValues();
     void replyInPiecesAndLateTimeout();
     void shortReplyRepeatsTheRequest();
+    void lateReplyIsDroppedAndHoldsTheNextFrame();
+    void foreignReplyIsDroppedWhileTheRequestWaits_data();
+    void foreignReplyIsDroppedWhileTheRequestWaits();
+    void droppedFrameEnds_data();
+    void droppedFrameEnds();
+    void usableDialogSelectsFirstWhenNoneSelected_data();
+    void usableDialogSelectsFirstWhenNoneSelected();
     void lampsLightAndGoDark();
     void closeIsDeferredOnceAMeterIsSelected();
     void closeBeforeAnyAnswerIsImmediate();
@@ -236,6 +249,32 @@ void TestLinkEngine::identificationSkipsSilentMeters()
     QCOMPARE(counter(line, 1, CounterRow::Ok), QString("9"));
     QCOMPARE(line.engine.tables().monitoring[1].text(MonitoringRecord::NPV), QString("250"));
     QCOMPARE(line.engine.tables().monitoring[1].text(MonitoringRecord::INP), QString("2"));
+}
+
+// A model name shorter than ten characters must not stop identification at that meter.
+void TestLinkEngine::shortModelStillIdentifies_data()
+{
+    QTest::addColumn<int>("checksumLength");
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("SUM, three characters") << 2 << QByteArray("TQ1");
+    QTest::newRow("STD, three characters") << 0 << QByteArray("TQ1");
+    QTest::newRow("SUM, nine characters") << 2 << QByteArray("TQ1-A0000");
+}
+
+void TestLinkEngine::shortModelStillIdentifies()
+{
+    QFETCH(int, checksumLength);
+    QFETCH(QByteArray, model);
+    Line line({1, 2}, checksumLength);
+    line.meters[1].model = model;
+    line.meters[2];
+    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
+    QVERIFY(line.open());
+    QCOMPARE(line.cycles(4), (QStringList{"WHO1/0", "WHO2/0", "DRR1/18", "DRR2/18"}));
+    QCOMPARE(line.engine.tables().status[0].model, QString::fromLatin1(model));
+    QCOMPARE(line.engine.tables().status[1].model, QString("TQ-------2"));
+    QCOMPARE(line.engine.state().identified, (QList<bool>{true, true}));
+    QCOMPARE(online.count(), 1);
 }
 
 void TestLinkEngine::nothingAnsweringClosesThePort()
@@ -463,25 +502,48 @@ void TestLinkEngine::patternDownloadRescalesThenWrites()
     QCOMPARE(line.cycle().brief(), QString("DRR1/18"));
 }
 
+// The pause after the input-type write and the range write are one operation: a request
+// posted before the range write has gone out waits for it.
+void TestLinkEngine::inputWritePausesThenWritesRange_data()
+{
+    QTest::addColumn<int>("postedAt"); // 0 none, 1 before the 105 reply, 2 during the pause
+    QTest::newRow("nothing posted") << 0;
+    QTest::newRow("posted before the reply") << 1;
+    QTest::newRow("posted during the pause") << 2;
+}
+
 void TestLinkEngine::inputWritePausesThenWritesRange()
 {
+    QFETCH(int, postedAt);
     Line line({1});
     line.meters[1];
     QVERIFY(line.open());
     line.cycles(2);
     line.engine.setRangeValues({13700, -2000, 1, 13700, -2000, 0, 0, 0});
     line.engine.requestFixedWrite(105, {2, 0});
-    const Sent type = line.cycle();
+    const Sent type = line.step();
     QCOMPARE(type.addresses, (QList<int>{610, 611}));
     QCOMPARE(type.values, (QList<int>{2, 0}));
+    if (postedAt == 1)
+        line.engine.requestWrite(100, {101}, {1});
+    line.answer(type);
     // Nothing goes out while the meter settles on its new input.
     QVERIFY(!line.timers["tmrSend"]->active);
     QCOMPARE(line.timers["inputPause"]->interval, LinkEngine::InputPauseMs);
+    if (postedAt == 2)
+        line.engine.requestWrite(100, {101}, {1});
     line.timers["inputPause"]->fire();
     const Sent range = line.cycle();
     QCOMPARE(range.addresses.first(), 612);
     QCOMPARE(range.values, (QList<int>{13700, -2000, 1, 13700, -2000, 0, 0, 0}));
-    QCOMPARE(line.cycle().brief(), QString("DRR1/27")); // then the groups are read again
+    if (postedAt != 0) {
+        const Sent run = line.cycle(); // the posted request follows the range write
+        QCOMPARE(run.brief(), QString("DWR1/1"));
+        QCOMPARE(run.addresses, QList<int>{101});
+        QCOMPARE(line.cycle().brief(), QString("DRR1/18"));
+    } else {
+        QCOMPARE(line.cycle().brief(), QString("DRR1/27")); // then the groups are read again
+    }
 }
 
 void TestLinkEngine::autoTuningToggleValue_data()
@@ -569,6 +631,160 @@ void TestLinkEngine::shortReplyRepeatsTheRequest()
     QCOMPARE(again.brief(), poll.brief());
     line.answer(again);
     QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("300"));
+}
+
+// Station 1 answers every poll 520 ms after it: past the reply time-out. Its late reply must
+// neither be judged as the answer to the next frame nor let the next frame go out on top of it.
+void TestLinkEngine::lateReplyIsDroppedAndHoldsTheNextFrame()
+{
+    Line line({1, 2});
+    line.meters[1].registers = {{1, 111}};
+    line.meters[2].registers = {{1, 222}};
+    QVERIFY(line.open());
+    line.cycles(2);
+    line.engine.clearCounters();
+    for (int round = 0; round < 3; ++round) {
+        const Sent poll = line.step();
+        QCOMPARE(poll.brief(), QString("DRR1/18"));
+        line.timers["tmrRecvErr"]->fire(); // 500 ms: given up
+        line.port.feed(line.reply(poll, Meter::Answer)); // 520 ms: the reply starts
+        const qsizetype written = line.port.written.size();
+        QVERIFY(line.timers["tmrSend"]->active);
+        line.timers["tmrSend"]->fire(); // 550 ms: the reply is still being read
+        QCOMPARE(line.port.written.size(), written);
+        QVERIFY(line.timers["tmrSend"]->active);
+        line.timers["receiveWait"]->fire();
+        QCOMPARE(line.engine.frameLog().rows().last().label, QString("DROP"));
+    }
+    // Three time-outs and nothing else for station 1; station 2 polled next with its own data.
+    QCOMPARE(counter(line, 0, CounterRow::TimeOver), QString("3"));
+    QVERIFY(counter(line, 0, CounterRow::Ok).isEmpty());
+    QVERIFY(counter(line, 0, CounterRow::Ng).isEmpty());
+    QVERIFY(!line.engine.tables().monitoring[0].polled);
+    QCOMPARE(line.engine.tables().status[0].sts, QString("NG"));
+    QCOMPARE(line.cycle().brief(), QString("DRR2/18"));
+    QCOMPARE(line.engine.tables().monitoring[1].text(MonitoringRecord::NPV), QString("222"));
+    QCOMPARE(counter(line, 1, CounterRow::Ok), QString("1"));
+}
+
+// A reply under another station's address or to another command is logged and dropped; the
+// request keeps waiting and takes its own reply when it comes.
+void TestLinkEngine::foreignReplyIsDroppedWhileTheRequestWaits_data()
+{
+    QTest::addColumn<QByteArray>("foreign");
+    QTest::addColumn<bool>("sameBatch");
+    const QByteArray other = withChecksum("01DRR,OK,006F", 2);
+    QTest::newRow("other station, own batch") << other << false;
+    QTest::newRow("other station, same batch") << other << true;
+    QTest::newRow("other command") << withChecksum("02DWR,OK", 2) << false;
+    QTest::newRow("other station, NG") << withChecksum("01DRR,NG09", 2) << true;
+}
+
+void TestLinkEngine::foreignReplyIsDroppedWhileTheRequestWaits()
+{
+    QFETCH(QByteArray, foreign);
+    QFETCH(bool, sameBatch);
+    Line line({1, 2});
+    line.meters[1].registers = {{1, 111}};
+    line.meters[2].registers = {{1, 222}};
+    QVERIFY(line.open());
+    line.cycles(3);
+    line.engine.clearCounters();
+    const Sent poll = line.step();
+    QCOMPARE(poll.brief(), QString("DRR2/18"));
+    const QByteArray own = line.reply(poll, Meter::Answer);
+    if (sameBatch) {
+        line.receive(foreign + own);
+    } else {
+        line.receive(foreign);
+        QVERIFY(line.timers["tmrRecvErr"]->active); // still waiting for its own reply
+        QVERIFY(!line.timers["tmrSend"]->active);
+        QVERIFY(line.engine.tables().monitoring[1].text(MonitoringRecord::NPV).isEmpty());
+        line.receive(own);
+    }
+    const QList<FrameLog::Row>& rows = line.engine.frameLog().rows();
+    bool dropped = false;
+    for (const FrameLog::Row& row : rows)
+        dropped = dropped || (row.label == "DROP" && foreign.startsWith(row.bytes.left(6)));
+    QVERIFY(dropped);
+    QCOMPARE(line.engine.tables().monitoring[1].text(MonitoringRecord::NPV), QString("222"));
+    QCOMPARE(counter(line, 1, CounterRow::Ok), QString("1"));
+    for (int c = 0; c < CounterRow::CounterCount; ++c)
+        QVERIFY(counter(line, 0, CounterRow::Counter(c)).isEmpty());
+    QVERIFY(counter(line, 1, CounterRow::Ng).isEmpty());
+    QVERIFY(!line.timers["tmrRecvErr"]->active);
+    QCOMPARE(line.step().brief(), QString("DRR1/18"));
+}
+
+// What arrives after a request was given up ends at its LF, when the line goes quiet, or,
+// for a station that keeps talking, after one reply time-out of holding the next frame.
+void TestLinkEngine::droppedFrameEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("heldSteps");
+    QTest::newRow("its LF arrives") << "lf" << 1;
+    QTest::newRow("the line goes quiet") << "quiet" << 1;
+    QTest::newRow("the station keeps talking") << "babble" << 9;
+}
+
+void TestLinkEngine::droppedFrameEnds()
+{
+    QFETCH(QString, how);
+    QFETCH(int, heldSteps);
+    Line line({1});
+    line.meters[1].registers = {{1, 111}};
+    QVERIFY(line.open());
+    line.cycles(2);
+    line.meters[1].registers[1] = 999;
+    const Sent poll = line.step();
+    const QByteArray reply = line.reply(poll, Meter::Answer);
+    line.receive(reply.left(20)); // the reply starts, then the time-out gives it up
+    line.timers["tmrRecvErr"]->fire();
+    QCOMPARE(counter(line, 0, CounterRow::TimeOver), QString("1"));
+    const qsizetype written = line.port.written.size();
+    int held = 0;
+    for (; held < 20 && line.port.written.size() == written; ++held) {
+        if (how == "lf" && held == 1)
+            line.receive(reply.mid(20));
+        if (how == "quiet" && held == 1)
+            line.timers["lineQuiet"]->fire();
+        if (how == "babble")
+            line.receive("xxxx"); // never an LF, never quiet
+        line.timers["tmrSend"]->fire();
+    }
+    QCOMPARE(held - 1, heldSteps);
+    QCOMPARE(line.step().brief(), QString("-")); // the step sent; nothing more until answered
+    QCOMPARE(Line::parse(line.port.written.mid(written)).brief(), QString("DRR1/18"));
+    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("111"));
+    QCOMPARE(counter(line, 0, CounterRow::Ok), QString("2")); // identify and first poll only
+}
+
+// The dialog's OK selects the first usable station when none was selected; the program
+// start does not.
+void TestLinkEngine::usableDialogSelectsFirstWhenNoneSelected_data()
+{
+    QTest::addColumn<bool>("byDialog");
+    QTest::addColumn<QList<int>>("usable");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("dialog") << true << QList<int>{3, 7} << 3;
+    QTest::newRow("dialog, empty list") << true << QList<int>{} << 0;
+    QTest::newRow("start") << false << QList<int>{3, 7} << 0;
+}
+
+void TestLinkEngine::usableDialogSelectsFirstWhenNoneSelected()
+{
+    QFETCH(bool, byDialog);
+    QFETCH(QList<int>, usable);
+    QFETCH(int, selected);
+    Line line({1});
+    QSignalSpy changed(&line.engine, &LinkEngine::selectedMeterChanged);
+    if (byDialog)
+        line.engine.applyUsableDialog(usable);
+    else
+        line.engine.setUsableList(usable);
+    QCOMPARE(line.engine.state().selectedStation, selected);
+    QCOMPARE(line.engine.state().selectedIndex, 0);
+    QCOMPARE(changed.count(), selected ? 1 : 0);
 }
 
 void TestLinkEngine::lampsLightAndGoDark()

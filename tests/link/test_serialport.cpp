@@ -1,3 +1,4 @@
+#include "LineTiming.h"
 #include "PseudoTerminal.h"
 #include "QtSerialPort.h"
 
@@ -106,6 +107,11 @@ private slots:
     void openWithoutRightsNamesTheGroup();
     void closeIsIdempotent();
     void rtsOnPseudoTerminalKeepsPortWorking();
+    void rtsWaitsForTheFrameOnTheLine();
+    void rtsDropRule_data();
+    void rtsDropRule();
+    void lineTimes_data();
+    void lineTimes();
     void portLossClosesAndReportsOnce();
 
 private:
@@ -412,6 +418,81 @@ void TestSerialPort::rtsOnPseudoTerminalKeepsPortWorking()
     QCOMPARE(readPort(*m_port, 2), QByteArray("ok"));
     QVERIFY(m_port->isOpen());
     QCOMPARE(lost.count(), 0);
+}
+
+// A pseudo-terminal hands the bytes over at once and has no line status, so the drop waits for
+// the frame's own line time: 23 bytes and the zero byte, plus one character, at 300 baud.
+void TestSerialPort::rtsWaitsForTheFrameOnTheLine()
+{
+    QVERIFY(m_port->setLineSettings("300,N,8,1"));
+    openPort();
+    m_port->setRts(true);
+    const QByteArray frame = QByteArray("\x02" "01DRR,02,0001,0002B2\r\n");
+    m_port->write(frame);
+    m_port->writeZeroByte();
+    m_port->setRts(false);
+    QCOMPARE(readMaster(m_pty, frame.size() + 1), frame + QByteArray(1, '\0'));
+    // Every queue is empty now; the UART of a real adapter would still be sending for
+    // 25 characters x 10 bits / 300 baud = 833 ms.
+    QTest::qWait(50);
+    QVERIFY(m_port->rtsDriven());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_port->rtsDriven(), 5000);
+}
+
+void TestSerialPort::rtsDropRule_data()
+{
+    QTest::addColumn<qint64>("qtQueued");
+    QTest::addColumn<int>("kernelQueued");
+    QTest::addColumn<int>("lineStatus"); // -1 not reported, 0 sending, 1 transmitter empty
+    QTest::addColumn<qint64>("elapsedNs");
+    QTest::addColumn<bool>("mayDrop");
+    const qint64 frameNs = 20'000'000;
+    QTest::newRow("bytes in Qt's buffer") << qint64(3) << 0 << 1 << 2 * frameNs << false;
+    QTest::newRow("bytes in the kernel") << qint64(0) << 5 << 1 << 2 * frameNs << false;
+    QTest::newRow("UART still sending") << qint64(0) << 0 << 0 << 2 * frameNs << false;
+    QTest::newRow("UART empty, early") << qint64(0) << 0 << 1 << qint64(0) << true;
+    QTest::newRow("no status, before line time") << qint64(0) << 0 << -1 << frameNs - 1 << false;
+    QTest::newRow("no status, at line time") << qint64(0) << 0 << -1 << frameNs << true;
+}
+
+void TestSerialPort::rtsDropRule()
+{
+    QFETCH(qint64, qtQueued);
+    QFETCH(int, kernelQueued);
+    QFETCH(int, lineStatus);
+    QFETCH(qint64, elapsedNs);
+    QFETCH(bool, mayDrop);
+    const std::optional<bool> empty =
+        lineStatus < 0 ? std::nullopt : std::optional<bool>(lineStatus == 1);
+    QCOMPARE(LineTiming::rtsMayDrop(qtQueued, kernelQueued, empty, elapsedNs, 20'000'000),
+             mayDrop);
+}
+
+void TestSerialPort::lineTimes_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("charNs");
+    QTest::addColumn<qint64>("frameNs"); // 25 characters
+    QTest::newRow("9600,N,8,1") << "9600,N,8,1" << 10 << qint64(1'041'666) << qint64(26'041'666);
+    QTest::newRow("9600,E,8,1") << "9600,E,8,1" << 11 << qint64(1'145'833) << qint64(28'645'833);
+    QTest::newRow("19200,O,7,2") << "19200,O,7,2" << 11 << qint64(572'916) << qint64(14'322'916);
+    QTest::newRow("300,N,8,1") << "300,N,8,1" << 10 << qint64(33'333'333) << qint64(833'333'333);
+    QTest::newRow("not valid") << "fast" << 0 << qint64(-1) << qint64(0);
+}
+
+void TestSerialPort::lineTimes()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, bits);
+    QFETCH(qint64, charNs);
+    QFETCH(qint64, frameNs);
+    QCOMPARE(LineTiming::charTimeNs(settings).value_or(-1), charNs);
+    if (bits == 0)
+        return;
+    const QStringList parts = settings.split(',');
+    QCOMPARE(LineTiming::bitsPerChar(parts[2].toInt(), parts[1] != "N", parts[3].toInt()), bits);
+    QCOMPARE(LineTiming::durationNs(25, parts[0].toInt(), bits), frameNs);
 }
 
 void TestSerialPort::portLossClosesAndReportsOnce()
