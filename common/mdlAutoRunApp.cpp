@@ -41,10 +41,14 @@ void open(const QString& path, QWidget* parent)
 {
     Desktop& d = desktop();
     const QFileInfo info(path);
-    // A desktop "open" of a program file shows it rather than running it.
-    const bool program = info.isFile() && info.isExecutable();
-    if (program ? d.startProgram(path, {}) : d.openDocument(path))
-        return;
+    // The desktop reports success as soon as its opener has started, whether or not the file
+    // is there, so a missing file is a failure before the desktop is asked.
+    if (info.exists()) {
+        // A desktop "open" of a program file shows it rather than running it.
+        const bool program = info.isFile() && info.isExecutable();
+        if (program ? d.startProgram(path, {}) : d.openDocument(path))
+            return;
+    }
     const QString chosen = d.chooseProgram(parent, path);
     if (!chosen.isEmpty())
         d.startProgram(chosen, {path});

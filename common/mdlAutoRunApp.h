@@ -10,8 +10,8 @@ class QWidget;
 namespace mdlAutoRunApp {
 
 /// Opens a document with the desktop's default handler, or starts a program file directly
-/// (the working folder is the application folder). When the desktop cannot open it, the
-/// user picks a program to open it with. Nothing else is reported.
+/// (the working folder is the application folder). When the file is missing or the desktop
+/// cannot open it, the user picks a program to open it with. Nothing else is reported.
 void open(const QString& path, QWidget* parent = nullptr);
 
 /// The ways out to the desktop, replaceable by tests.

@@ -95,11 +95,10 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
     setCentralWidget(body);
     buildMenus();
 
-    connect(m_engine, &LinkEngine::panelTextChanged, this, [this](int panel, const QString& text) {
-        // While data lines cannot be written, panel 4 keeps saying so.
-        if (panel != 4 || m_recorder->writeError().isEmpty())
-            m_panels[panel - 1]->setText(text);
-    });
+    // Panel 4 is shared by the link's messages and the recorder's write error: the newest
+    // text wins, so no link message is ever held back by an old error.
+    connect(m_engine, &LinkEngine::panelTextChanged, this,
+            [this](int panel, const QString& text) { m_panels[panel - 1]->setText(text); });
     connect(m_engine, &LinkEngine::onlineChanged, this, &frmTQ_Main::SetOnline);
     connect(m_engine, &LinkEngine::portOpenChanged, this, &frmTQ_Main::updatePortCaptions);
     connect(m_lock, &PanelLock::lockChanged, this, &frmTQ_Main::updateLockControls);
@@ -107,8 +106,12 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
     connect(m_engine, &LinkEngine::timeMarksReset, m_recorder, &DataRecorder::resetStepTime);
     connect(m_recorder, &DataRecorder::writeFailed, this,
             [this](const QString& message) { m_panels[3]->setText(message); });
-    connect(m_recorder, &DataRecorder::writeRecovered, this,
+    connect(m_recorder, &DataRecorder::writeErrorCleared, this,
             [this] { m_panels[3]->setText(m_engine->panelText(4)); });
+    connect(m_engine, &LinkEngine::portOpenChanged, m_recorder, [this](bool open) {
+        if (!open)
+            m_recorder->clearWriteError();
+    });
     connect(m_engine, &LinkEngine::selectedMeterChanged, m_trend, [this] {
         m_trend->resetCount();
         m_trend->ClearChart();
@@ -361,6 +364,7 @@ void frmTQ_Main::dataSaveSetting()
         return;
     // The running flag is kept: recording goes on (or resumes) with the new settings.
     m_recorder->setSettings(dialog.settings());
+    m_recorder->clearWriteError();
     m_dsave->showSettings();
 }
 

@@ -7,7 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 SaveSettings SaveSettings::defaults()
 {
@@ -113,31 +117,52 @@ QByteArray DataLogLine(const MonitoringRecord& record, const QDateTime& now)
 
 bool appendLine(const QString& path, const QByteArray& line, QString* error)
 {
+    // Unbuffered, and written with our own calls on the handle: nothing of the line waits in a
+    // buffer that a later flush or resize would first try (and fail) to write out, and a short
+    // write is seen at once, with the system's reason.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    // One write call for the whole line, so a reader never sees half of it from us; a short
-    // write (disk full) is cut back so the file never holds a torn line.
-    const qint64 before = file.size();
-    const qint64 written = file.write(line);
-    const bool flushed = file.flush();
-    if (written != line.size() || !flushed) {
+    const int fd = file.handle();
+    struct stat before;
+    if (::fstat(fd, &before) != 0) {
         if (error)
-            *error = file.errorString();
-        file.resize(before);
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    qint64 written = 0;
+    int reason = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd, line.constData() + written, size_t(line.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            reason = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += n;
+    }
+    if (written == line.size()) {
+        // A network file system may report a lost write only when the file is closed.
         file.close();
-        return false;
+        if (file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        return true;
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    // A full disk or a size limit takes part of the line: cut the file back to its size before
+    // the append, so it never ends in a torn line and the next line starts on a line boundary.
+    if (written > 0 && ::ftruncate(fd, before.st_size) != 0)
+        qWarning("Could not cut %s back after a short write: %s", qPrintable(path),
+                 std::strerror(errno));
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(reason));
+    return false;
 }
 
 } // namespace DataLog

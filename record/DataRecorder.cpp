@@ -5,7 +5,27 @@
 #include "SettingsFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+
+/// The file system a directory lies on, or nothing when it is not a directory.
+std::optional<quint64> directoryDevice(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return quint64(info.st_dev);
+}
+
+QString cleanFolder(const QString& folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+} // namespace
 
 DataRecorder::DataRecorder(LinkEngine* engine, std::function<QDateTime()> clock, QObject* parent)
     : QObject(parent), m_engine(engine), m_clock(std::move(clock))
@@ -39,12 +59,53 @@ bool DataRecorder::isEnabled() const
     return m_settings.enable == QStringLiteral("Yes");
 }
 
+void DataRecorder::setSettings(const SaveSettings& settings)
+{
+    const bool newFolder = settings.folder != m_settings.folder;
+    m_settings = settings;
+    if (newFolder && m_running)
+        rememberFolderDevice();
+}
+
 void DataRecorder::setRunning(bool running)
 {
     if (running == m_running)
         return;
     m_running = running;
+    if (running)
+        rememberFolderDevice();
+    else
+        clearWriteError();
     emit runningChanged(running);
+}
+
+void DataRecorder::clearWriteError()
+{
+    if (m_writeError.isEmpty())
+        return;
+    m_writeError.clear();
+    m_errorKey.clear();
+    emit writeErrorCleared();
+}
+
+void DataRecorder::rememberFolderDevice()
+{
+    m_startFolder = cleanFolder(m_settings.folder);
+    m_startDevice = m_settings.folder.isEmpty() ? std::nullopt : directoryDevice(m_startFolder);
+}
+
+bool DataRecorder::recreateFolder()
+{
+    // Only the folder that was there when recording started, only its last level, and only
+    // on the file system it lay on: a whole path made afresh under an unmounted share would
+    // put the data on the local disk, where nobody looks for it.
+    const QString folder = cleanFolder(m_settings.folder);
+    if (!m_startDevice || folder != m_startFolder || QFileInfo::exists(folder))
+        return false;
+    const QString parent = QFileInfo(folder).path();
+    if (directoryDevice(parent) != m_startDevice)
+        return false;
+    return QDir(parent).mkdir(QFileInfo(folder).fileName());
 }
 
 void DataRecorder::RecordStep()
@@ -87,14 +148,13 @@ void DataRecorder::writeLine(int index, const QDateTime& now)
 {
     const int station = m_engine->state().usableList[index];
     const QString path = DataLog::filePath(m_settings, station, now);
+    const QByteArray line = DataLog::DataLogLine(m_engine->tables().monitoring[index], now);
     QString reason;
-    if (DataLog::appendLine(path, DataLog::DataLogLine(m_engine->tables().monitoring[index], now),
-                            &reason)) {
-        if (!m_writeError.isEmpty()) {
-            m_writeError.clear();
-            m_errorKey.clear();
-            emit writeRecovered();
-        }
+    // A data folder removed while recording (a cleaned-up folder) is made again, so later
+    // lines are not lost with it.
+    if (DataLog::appendLine(path, line, &reason) ||
+        (recreateFolder() && DataLog::appendLine(path, line, &reason))) {
+        clearWriteError();
         return;
     }
     // Every meter's file in a missing folder fails alike: one report per folder and reason,

@@ -32,11 +32,12 @@ public:
     void LoadSaveSettings();
     const SaveSettings& settings() const { return m_settings; }
     /// The settings dialog's OK: the new settings take effect at the next step.
-    void setSettings(const SaveSettings& settings) { m_settings = settings; }
+    void setSettings(const SaveSettings& settings);
     /// Whether "Save Start" may be used: the enable text reads "Yes".
     bool isEnabled() const;
 
     bool isRunning() const { return m_running; }
+    /// Starting remembers the data folder's file system; stopping clears a write error.
     void setRunning(bool running);
     /// The port opened: the next step records at once and starts a new cadence.
     void resetStepTime() { m_stepTime.reset(); }
@@ -47,18 +48,24 @@ public:
 
     /// Why the last line could not be written, or empty after a good write.
     QString writeError() const { return m_writeError; }
+    /// Forgets a write error (port closed, settings confirmed): the next failure is reported
+    /// afresh.
+    void clearWriteError();
 
 signals:
     void runningChanged(bool running);
     /// A line could not be written; `message` names the file and the system's reason.
     /// Sent when the folder or the reason changes, not for every file and step.
     void writeFailed(const QString& message);
-    /// A line was written again after failures.
-    void writeRecovered();
+    /// The write error is gone: a line was written again, recording stopped, or it was
+    /// cleared.
+    void writeErrorCleared();
 
 private:
     bool shouldRecord(int index) const;
     void writeLine(int index, const QDateTime& now);
+    void rememberFolderDevice();
+    bool recreateFolder();
 
     QPointer<LinkEngine> m_engine;
     std::function<QDateTime()> m_clock;
@@ -67,4 +74,7 @@ private:
     std::optional<QDateTime> m_stepTime;
     QString m_writeError;
     QString m_errorKey; ///< folder and reason of the failure reported last
+    /// The data folder when recording started, and the file system it lay on then.
+    QString m_startFolder;
+    std::optional<quint64> m_startDevice;
 };

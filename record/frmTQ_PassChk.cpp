@@ -18,6 +18,8 @@ frmTQ_PassChk::frmTQ_PassChk(PasswordStore store, QWidget* parent)
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
     m_password->setEchoMode(QLineEdit::Password);
+    // "*" for each character, whatever bullet the desktop theme would draw.
+    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     label->setBuddy(m_password);
 
     m_hint = new QLabel(tr("first time : %1").arg(PasswordStore::defaultPassword()), this);

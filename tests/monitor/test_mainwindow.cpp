@@ -74,11 +74,13 @@ private slots:
     void onlineAndOfflineEnabling();
     void portCaptionsFollowThePort();
     void launcherButtonsRunTheirEntries();
-    void missingDocumentOffersOpenWith();
+    void shellEntries_data();
+    void shellEntries();
     void helpAndManualShipWithThePrograms();
     void dataSaveFrameStartsAndStops();
     void dataSaveSettingUpdatesTheFrame();
-    void failedDataWritesShowInTheStatusBar();
+    void dataSaveErrorSharesPanel4_data();
+    void dataSaveErrorSharesPanel4();
 
 private:
     QAction* action(const QString& name) { return m_window->findChild<QAction*>(name); }
@@ -106,6 +108,14 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    // What the help, manual and viewer entries open, as the installation ships it.
+    QVERIFY(QDir(m_dir.path()).mkpath("Help"));
+    writeFileBytes(m_dir.filePath("Help/TQ RM.html"), "<h1>TQ</h1>");
+    writeFileBytes(m_dir.filePath("TQ_ENG.pdf"), "%PDF-1.4");
+    writeFileBytes(m_dir.filePath("TQ_GView"), "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(m_dir.filePath("TQ_GView"),
+                                  QFile::permissions(m_dir.filePath("TQ_GView")) |
+                                      QFile::ExeOwner));
     m_desktop.clear();
     mdlAutoRunApp::desktop().openDocument = [this](const QString& d) {
         m_desktop << "open " + QFileInfo(d).fileName();
@@ -162,7 +172,7 @@ void TestMainWindow::lockBlocksEntries_data()
     QTest::newRow("Help F1") << "mHelpHelp"
                              << "open TQ RM.html" << true;
     QTest::newRow("Graph Viewer F9") << "mHelpGView"
-                                     << "open TQ_GView" << true;
+                                     << "start TQ_GView " << true;
     QTest::newRow("About") << "mHelpAbout"
                            << "frmTQ_About" << false;
     QTest::newRow("Manual F2") << "mHelpWK_M"
@@ -286,15 +296,53 @@ void TestMainWindow::launcherButtonsRunTheirEntries()
     QCOMPARE(m_window->dialogs.size(), 2);
 }
 
-void TestMainWindow::missingDocumentOffersOpenWith()
+void TestMainWindow::shellEntries_data()
 {
-    mdlAutoRunApp::desktop().openDocument = [this](const QString& d) {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("desktopOpens");
+    QTest::addColumn<QStringList>("calls");
+    const QString dir = m_dir.path() + "/";
+    QTest::newRow("manual") << "mHelpWK_M"
+                            << "TQ_ENG.pdf" << true << true << QStringList{"open TQ_ENG.pdf"};
+    QTest::newRow("manual the desktop cannot open")
+        << "mHelpWK_M"
+        << "TQ_ENG.pdf" << true << false
+        << QStringList{"open TQ_ENG.pdf", "choose TQ_ENG.pdf",
+                       "start viewer " + dir + "TQ_ENG.pdf"};
+    // The desktop would report success for a missing file: it is never asked.
+    QTest::newRow("missing manual")
+        << "mHelpWK_M"
+        << "TQ_ENG.pdf" << false << true
+        << QStringList{"choose TQ_ENG.pdf", "start viewer " + dir + "TQ_ENG.pdf"};
+    QTest::newRow("missing help")
+        << "mHelpHelp"
+        << "Help/TQ RM.html" << false << true
+        << QStringList{"choose TQ RM.html", "start viewer " + dir + "Help/TQ RM.html"};
+    QTest::newRow("viewer program") << "mHelpGView"
+                                    << "TQ_GView" << true << true << QStringList{"start TQ_GView "};
+    QTest::newRow("missing viewer program")
+        << "mHelpGView"
+        << "TQ_GView" << false << true
+        << QStringList{"choose TQ_GView", "start viewer " + dir + "TQ_GView"};
+}
+
+void TestMainWindow::shellEntries()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    QFETCH(bool, present);
+    QFETCH(bool, desktopOpens);
+    QFETCH(QStringList, calls);
+    if (!present)
+        QVERIFY(QFile::remove(m_dir.filePath(file)));
+    mdlAutoRunApp::desktop().openDocument = [this, desktopOpens](const QString& d) {
         m_desktop << "open " + QFileInfo(d).fileName();
-        return false;
+        return desktopOpens;
     };
-    action("mHelpWK_M")->trigger();
-    QCOMPARE(m_desktop, (QStringList{"open TQ_ENG.pdf", "choose TQ_ENG.pdf",
-                                     "start viewer " + m_dir.path() + "/TQ_ENG.pdf"}));
+    action(entry)->trigger();
+    QCOMPARE(m_desktop, calls);
 }
 
 void TestMainWindow::helpAndManualShipWithThePrograms()
@@ -370,14 +418,33 @@ void TestMainWindow::dataSaveSettingUpdatesTheFrame()
              QByteArray("Yes\r\n15\r\nsec\r\n"));
 }
 
-void TestMainWindow::failedDataWritesShowInTheStatusBar()
+void TestMainWindow::dataSaveErrorSharesPanel4_data()
 {
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("panel4");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("identification failure")
+        << "link message" << "Meter [1] ==> Communication Error." << false;
+    QTest::newRow("port lost") << "port lost" << "Port lost ==> Input/output error" << true;
+    QTest::newRow("recording stops") << "stop" << "Connection checking ..." << true;
+    QTest::newRow("port closed") << "close" << "Connection checking ..." << true;
+    QTest::newRow("data-save settings confirmed") << "settings OK" << "Connection checking ..."
+                                                  << true;
+    QTest::newRow("a line written again") << "line written" << "Connection checking ..." << true;
+}
+
+void TestMainWindow::dataSaveErrorSharesPanel4()
+{
+    QFETCH(QString, event);
+    QFETCH(QString, panel4);
+    QFETCH(bool, cleared);
     DataRecorder* recorder = m_window->recorder();
     SaveSettings settings = recorder->settings();
     settings.enable = "Yes";
     settings.interval = 1;
     settings.unit = "sec";
     settings.folder = m_home.filePath("not yet");
+    QDir(settings.folder).removeRecursively();
     recorder->setSettings(settings);
     LinkEngine* engine = m_window->engine();
     action("mSetPortOpen")->trigger();
@@ -390,16 +457,39 @@ void TestMainWindow::failedDataWritesShowInTheStatusBar()
         recorder->RecordStep();
     };
     stepNow();
-    QVERIFY2(m_window->statusPanel(4).contains(QDir::toNativeSeparators(settings.folder)),
+    QVERIFY2(m_window->statusPanel(4).startsWith("Data Save Error") &&
+                 m_window->statusPanel(4).contains(QDir::toNativeSeparators(settings.folder)),
              qPrintable(m_window->statusPanel(4)));
-    // The link's own messages do not hide the failure.
-    emit engine->panelTextChanged(4, "Meter [1] ==> Communication Error.");
-    QVERIFY(m_window->statusPanel(4).startsWith("Data Save Error"));
 
-    QVERIFY(QDir().mkpath(settings.folder));
-    stepNow();
-    QCOMPARE(m_window->statusPanel(4), engine->panelText(4));
-    QVERIFY(QFile::exists(settings.folder + "/TQ_01.DAT"));
+    if (event == "link message") {
+        emit engine->panelTextChanged(4, "Meter [1] ==> Communication Error.");
+    } else if (event == "port lost") {
+        emit m_port->portLost("Input/output error");
+    } else if (event == "stop") {
+        recorder->setRunning(false);
+    } else if (event == "close") {
+        action("mSetPortOpen")->trigger();
+        QCOMPARE(m_window->statusPanel(3), QString("CLOSE"));
+    } else if (event == "settings OK") {
+        m_window->dataSaveAnswer = {"Yes", "1", "sec"};
+        action("mSetDSave")->trigger();
+        QCOMPARE(m_window->dialogs, QStringList{"frmTQ_Set_DSave"});
+    } else if (event == "line written") {
+        QVERIFY(QDir().mkpath(settings.folder));
+        stepNow();
+        QVERIFY(QFile::exists(settings.folder + "/TQ_01.DAT"));
+    }
+    // The newest text wins the panel; a cleared error leaves the link's own text.
+    QCOMPARE(m_window->statusPanel(4), panel4);
+    QCOMPARE(recorder->writeError().isEmpty(), cleared);
+
+    // Once cleared, the same failure is reported again when it happens again.
+    if (cleared && engine->isPortOpen() && !QFileInfo::exists(recorder->settings().folder)) {
+        recorder->setRunning(true);
+        stepNow();
+        QVERIFY2(m_window->statusPanel(4).startsWith("Data Save Error"),
+                 qPrintable(m_window->statusPanel(4)));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -14,6 +14,12 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +67,8 @@ private slots:
     void lines_data();
     void lines();
     void appendKeepsWholeLines();
+    void appendIsWholeOrNothing_data();
+    void appendIsWholeOrNothing();
 
     void loadSettings_data();
     void loadSettings();
@@ -73,6 +81,8 @@ private slots:
     void portClosedWritesNothing();
     void enableNoPausesWithoutStopping();
     void failedWritesAreReportedUntilAGoodOne();
+    void removedFolderWhileRecording_data();
+    void removedFolderWhileRecording();
 
 private:
     QTemporaryDir m_dir;
@@ -169,6 +179,55 @@ void TestDataLog::appendKeepsWholeLines()
     QVERIFY(!DataLog::appendLine(lost, "e\r\n", &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(lost));
+}
+
+void TestDataLog::appendIsWholeOrNothing_data()
+{
+    // How many bytes the file may grow by before the size limit strikes.
+    QTest::addColumn<int>("room");
+    QTest::addColumn<bool>("fits");
+    const int lineSize = 34;
+    QTest::newRow("no room at all") << 0 << false;
+    QTest::newRow("room for half the line") << 17 << false;
+    QTest::newRow("room for all but the LF") << lineSize - 1 << false;
+    QTest::newRow("room for exactly the line") << lineSize << true;
+}
+
+void TestDataLog::appendIsWholeOrNothing()
+{
+    QFETCH(int, room);
+    QFETCH(bool, fits);
+    const QByteArray first("2011-01-26\t14:05:08\t-5.5\t100\t100\r\n");
+    const QByteArray line("2011-01-26\t14:05:09\t-5.5\t100\t100\r\n");
+    const QByteArray next("2011-01-26\t14:05:10\t-5.6\t100\t100\r\n");
+    QCOMPARE(line.size(), 34);
+    const QString path = m_dir.filePath("TQ_01.DAT");
+    QFile::remove(path);
+    QVERIFY(DataLog::appendLine(path, first));
+
+    // A full disk, played by a file size limit in a child process; the limit's signal is
+    // ignored, so the write itself fails, after writing what still fitted.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(first.size() + room), rlim_t(first.size() + room)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(3);
+        QString reason;
+        const bool appended = DataLog::appendLine(path, line, &reason);
+        _exit(appended ? 0 : reason.isEmpty() ? 2 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    // 0: appended; 1: refused with a reason.
+    QCOMPARE(WEXITSTATUS(status), fits ? 0 : 1);
+    QCOMPARE(readFileBytes(path), fits ? first + line : first);
+
+    // With room again, the next line follows the last whole one.
+    QVERIFY(DataLog::appendLine(path, next));
+    QCOMPARE(readFileBytes(path), fits ? first + line + next : first + next);
 }
 
 void TestDataLog::loadSettings_data()
@@ -397,7 +456,7 @@ void TestDataLog::failedWritesAreReportedUntilAGoodOne()
 {
     Line line;
     QSignalSpy failed(&line.recorder, &DataRecorder::writeFailed);
-    QSignalSpy recovered(&line.recorder, &DataRecorder::writeRecovered);
+    QSignalSpy recovered(&line.recorder, &DataRecorder::writeErrorCleared);
     SaveSettings settings = line.recorder.settings();
     settings.folder = line.data.filePath("missing");
     line.recorder.setSettings(settings);
@@ -416,6 +475,69 @@ void TestDataLog::failedWritesAreReportedUntilAGoodOne()
     QCOMPARE(recovered.size(), 1);
     QVERIFY(line.recorder.writeError().isEmpty());
     QCOMPARE(fileLines(settings.folder + "/TQ_05.DAT").size(), 1);
+}
+
+void TestDataLog::removedFolderWhileRecording_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<bool>("recreated");
+    QTest::newRow("the data folder") << "folder" << true;
+    QTest::newRow("the folder and its parent") << "parent" << false;
+    // The parent is back, but on another file system, as a share left unmounted would be.
+    QTest::newRow("the folder, its parent on another file system") << "mount" << false;
+}
+
+void TestDataLog::removedFolderWhileRecording()
+{
+    QFETCH(QString, removed);
+    QFETCH(bool, recreated);
+    Line line;
+    const QString parent = line.data.filePath("share");
+    const QString folder = parent + "/TQ_DATA";
+    QVERIFY(QDir().mkpath(folder));
+    line.recorder.setRunning(false);
+    SaveSettings settings = line.recorder.settings();
+    settings.folder = folder;
+    line.recorder.setSettings(settings);
+    line.recorder.setRunning(true);
+    QSignalSpy failed(&line.recorder, &DataRecorder::writeFailed);
+    line.run(0.5);
+    QCOMPARE(fileLines(folder + "/TQ_01.DAT").size(), 1);
+
+    std::unique_ptr<QTemporaryDir> elsewhere;
+    if (removed == "folder") {
+        QVERIFY(QDir(folder).removeRecursively());
+    } else {
+        QVERIFY(QDir(parent).removeRecursively());
+    }
+    if (removed == "mount") {
+        // /dev/shm is a file system of its own on Linux; the parent's path leads there now.
+        elsewhere = std::make_unique<QTemporaryDir>("/dev/shm/tq-datalog-XXXXXX");
+        struct stat here, there;
+        if (!elsewhere->isValid() || ::stat(QFile::encodeName(line.data.path()), &here) != 0 ||
+            ::stat(QFile::encodeName(elsewhere->path()), &there) != 0 ||
+            here.st_dev == there.st_dev)
+            QSKIP("no second writable file system at /dev/shm");
+        QVERIFY(QFile::link(elsewhere->path(), parent));
+    }
+    line.run(10.5);
+
+    if (recreated) {
+        QVERIFY(failed.isEmpty());
+        // Only the last level was made, and the step's lines went into it.
+        const QStringList lines = fileLines(folder + "/TQ_01.DAT");
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0].section('\t', 1, 1), QString("14:00:10"));
+        QCOMPARE(fileLines(folder + "/TQ_05.DAT").size(), 1);
+        QVERIFY(line.recorder.writeError().isEmpty());
+    } else {
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(failed.size(), 1);
+        const QString message = failed.at(0).at(0).toString();
+        QVERIFY2(message.contains(folder), qPrintable(message));
+        if (elsewhere)
+            QVERIFY(QDir(elsewhere->path()).isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataLog)

@@ -81,6 +81,8 @@ void setText(QDialog& dialog, const char* name, const QString& text)
     QVERIFY2(box, name);
     QCOMPARE(box->echoMode(), QLineEdit::Password);
     box->setText(text);
+    // Each character shows as "*", not as the theme's bullet.
+    QCOMPARE(box->displayText(), QString(text.size(), QLatin1Char('*')));
 }
 
 } // namespace
