@@ -3,6 +3,7 @@
 #include "SimControl.h"
 
 #include <QCommandLineParser>
+#include <utility>
 
 namespace {
 
@@ -27,48 +28,55 @@ bool intOption(const QCommandLineParser& parser, const QString& name, int low, i
     return true;
 }
 
-bool applyFault(const QString& text, SimConfig& config, QString* error)
+// "STATION:REST" of a per-station option: the station, which must be simulated, and the rest.
+// Only the first colon separates, so the rest may hold colons.
+std::optional<std::pair<int, QString>> stationAndRest(const QString& option, const QString& text,
+                                                      const QString& usage,
+                                                      const SimConfig& config, QString* error)
 {
     const int colon = text.indexOf(QLatin1Char(':'));
     const auto station = toInt(text.left(colon), 1, 99);
     if (colon < 0 || !station) {
-        *error = QStringLiteral("--fault %1: expected STATION:MODE[:ARG[:ARG2]]").arg(text);
-        return false;
+        *error = QStringLiteral("%1 %2: expected %3").arg(option, text, usage);
+        return std::nullopt;
     }
     if (!config.hasStation(*station)) {
-        *error = QStringLiteral("--fault %1: station %2 is not simulated").arg(text).arg(*station);
-        return false;
+        *error =
+            QStringLiteral("%1 %2: station %3 is not simulated").arg(option, text).arg(*station);
+        return std::nullopt;
     }
+    return std::make_pair(*station, text.mid(colon + 1));
+}
+
+bool applyFault(const QString& text, SimConfig& config, QString* error)
+{
+    const auto parts = stationAndRest(QStringLiteral("--fault"), text,
+                                      QStringLiteral("STATION:MODE[:ARG[:ARG2]]"), config, error);
+    if (!parts)
+        return false;
     QString faultError;
-    const auto fault = SimFault::parse(text.mid(colon + 1), &faultError);
+    const auto fault = SimFault::parse(parts->second, &faultError);
     if (!fault) {
         *error = QStringLiteral("--fault %1: %2").arg(text, faultError);
         return false;
     }
-    config.station(*station).fault = fault;
+    config.station(parts->first).fault = fault;
     return true;
 }
 
 bool applyModel(const QString& text, SimConfig& config, QString* error)
 {
-    // Only the first colon separates: the model text itself may hold colons.
-    const int colon = text.indexOf(QLatin1Char(':'));
-    const auto station = toInt(text.left(colon), 1, 99);
-    if (colon < 0 || !station) {
-        *error = QStringLiteral("--model %1: expected STATION:TEXT").arg(text);
+    const auto parts = stationAndRest(QStringLiteral("--model"), text,
+                                      QStringLiteral("STATION:TEXT"), config, error);
+    if (!parts)
         return false;
-    }
-    if (!config.hasStation(*station)) {
-        *error = QStringLiteral("--model %1: station %2 is not simulated").arg(text).arg(*station);
-        return false;
-    }
     QString modelError;
-    const auto model = SimConfig::modelText(text.mid(colon + 1), &modelError);
+    const auto model = SimConfig::modelText(parts->second, &modelError);
     if (!model) {
         *error = QStringLiteral("--model %1: the text %2").arg(text, modelError);
         return false;
     }
-    config.station(*station).model = model;
+    config.station(parts->first).model = model;
     return true;
 }
 
