@@ -38,6 +38,8 @@ public:
     /// its first byte, plus one character, after the output queues have drained. Waits on a
     /// timer; never blocks.
     void setRts(bool on) override;
+    /// The open device's file descriptor (-1 when closed), for waiting on it with poll().
+    int nativeHandle() const { return m_port.isOpen() ? int(m_port.handle()) : -1; }
     /// The RTS state last driven onto the line (it lags setRts(false) until the output drains).
     bool rtsDriven() const { return m_rtsDriven; }
 

@@ -58,6 +58,16 @@ void TestCodec::requestFrames_data()
     QTest::newRow("write, SUM") << writeFrame(7, {5, 614}, {-100, 65535}, 2)
                                 << frame("07DWR,02,0005,FF9C,0614,FFFF42");
     QTest::newRow("write zero") << writeFrame(12, {300}, {0}, 0) << frame("12DWR,01,0300,0000");
+    // Values at the 16-bit edges, and one past them: the frame takes the first four hex
+    // characters of the text, it does not wrap (70000 is 11170 in hex).
+    QTest::newRow("write 32767") << writeFrame(1, {301}, {32767}, 2)
+                                 << frame("01DWR,01,0301,7FFF00");
+    QTest::newRow("write -32768") << writeFrame(1, {301}, {-32768}, 2)
+                                  << frame("01DWR,01,0301,8000BF");
+    QTest::newRow("write 65535") << writeFrame(1, {614}, {65535}, 2)
+                                 << frame("01DWR,01,0614,FFFF16");
+    QTest::newRow("write 70000: first four characters")
+        << writeFrame(1, {100}, {70000}, 2) << frame("01DWR,01,0100,1117BE");
     QTest::newRow("identify 5, SUM") << identifyFrame(5, 2) << frame("05WHO53");
     QTest::newRow("identify 5, STD") << identifyFrame(5, 0) << frame("05WHO");
     QTest::newRow("station 99") << identifyFrame(99, 0) << frame("99WHO");
@@ -138,6 +148,8 @@ void TestCodec::valueToHex_data()
     QTest::newRow("-100") << -100 << QByteArray("FF9C");
     QTest::newRow("-32768") << -32768 << QByteArray("8000");
     QTest::newRow("65535") << 65535 << QByteArray("FFFF");
+    QTest::newRow("32767") << 32767 << QByteArray("7FFF");
+    QTest::newRow("70000 is not cut") << 70000 << QByteArray("11170");
 }
 
 void TestCodec::valueToHex()

@@ -300,7 +300,7 @@ void TestLinkEngine::ngIsAskedAgainUntilOk()
     QCOMPARE(line.cycles(3), (QStringList{"WHO1/0", "WHO1/0", "WHO1/0"}));
     QCOMPARE(line.engine.tables().status[0].sts, QStringLiteral("불량"));
     QCOMPARE(counter(line, 0, CounterRow::Ng), QString("3"));
-    QCOMPARE(line.timers["tmrSend"]->interval, LinkEngine::StepMs);
+    QCOMPARE(line.timers["tmrSend"]->interval, 50);
     QCOMPARE(line.cycles(3), (QStringList{"WHO1/0", "WHO2/0", "DRR1/18"}));
 }
 
@@ -529,7 +529,7 @@ void TestLinkEngine::inputWritePausesThenWritesRange()
     line.answer(type);
     // Nothing goes out while the meter settles on its new input.
     QVERIFY(!line.timers["tmrSend"]->active);
-    QCOMPARE(line.timers["inputPause"]->interval, LinkEngine::InputPauseMs);
+    QCOMPARE(line.timers["inputPause"]->interval, 2000);
     if (postedAt == 2)
         line.engine.requestWrite(100, {101}, {1});
     line.timers["inputPause"]->fire();
@@ -605,8 +605,10 @@ void TestLinkEngine::replyInPiecesAndLateTimeout()
     line.receive(reply.mid(10, 40));
     // The reply timer runs out while the last piece is being collected: the reply still counts.
     line.port.feed(reply.mid(50));
+    QCOMPARE(line.timers["tmrRecvErr"]->interval, 500);
     line.timers["tmrRecvErr"]->fire();
     QVERIFY(line.timers["receiveWait"]->active);
+    QCOMPARE(line.timers["receiveWait"]->interval, 100);
     line.timers["receiveWait"]->fire();
     QCOMPARE(line.engine.frameLog().rows().size(), logged + 3);
     QCOMPARE(line.engine.frameLog().rows().last().label, QString("RECV"));
@@ -741,6 +743,8 @@ void TestLinkEngine::droppedFrameEnds()
     line.receive(reply.left(20)); // the reply starts, then the time-out gives it up
     line.timers["tmrRecvErr"]->fire();
     QCOMPARE(counter(line, 0, CounterRow::TimeOver), QString("1"));
+    // Four characters at 9600 baud, 10 bits each: 4.2 ms, rounded up.
+    QCOMPARE(line.timers["lineQuiet"]->interval, 5);
     const qsizetype written = line.port.written.size();
     int held = 0;
     for (; held < 20 && line.port.written.size() == written; ++held) {
@@ -798,7 +802,8 @@ void TestLinkEngine::lampsLightAndGoDark()
     QVERIFY(!line.engine.recvLampLit());
     line.answer(sent);
     QVERIFY(line.engine.recvLampLit());
-    QCOMPARE(line.timers["tmrBall_Send"]->interval, LinkEngine::LampMs);
+    QCOMPARE(line.timers["tmrBall_Send"]->interval, 250);
+    QCOMPARE(line.timers["tmrBall_Recv"]->interval, 250);
     line.timers["tmrBall_Send"]->fire();
     line.timers["tmrBall_Recv"]->fire();
     QVERIFY(!line.engine.sendLampLit());

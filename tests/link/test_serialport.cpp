@@ -304,7 +304,9 @@ void TestSerialPort::clearInputDiscardsWaitingBytes()
     QVERIFY(m_pty.writeAll("old", 3));
     QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 1, 2000); // now in the port's own buffer
     QVERIFY(m_pty.writeAll("older", 5));
-    ::usleep(50 * 1000); // no event processing: these stay in the system's buffer
+    // No event processing: once the device turns readable these wait in the system's buffer.
+    pollfd fd{m_port->nativeHandle(), POLLIN, 0};
+    QCOMPARE(::poll(&fd, 1, 3000), 1);
     m_port->clearInput();
     QCOMPARE(m_port->readAll(), QByteArray());
 

@@ -29,7 +29,9 @@ F::Field fieldNamed(const QString& name)
         {"NSV", F::NSV},       {"MVOUT", F::MVOUT}, {"ALMSTS", F::ALMSTS}, {"ERRSTS", F::ERRSTS},
         {"MODSTS", F::MODSTS}, {"SVNO", F::SVNO},   {"SV1", F::SV1},       {"SV2", F::SV2},
         {"SV3", F::SV3},       {"MOD", F::MOD},     {"PROG", F::PROG}};
-    Q_ASSERT(fields.contains(name));
+    // A misspelt name must stop the test, not quietly set field 0.
+    if (!fields.contains(name))
+        qFatal("unknown monitoring field \"%s\"", qPrintable(name));
     return fields.value(name);
 }
 
@@ -51,7 +53,8 @@ struct Bench
         port.feed("\x02"
                   "01WHO,OK,TQ1-A00000\r\n");
         timers["receiveWait"]->fire();
-        Q_ASSERT(engine.state().selectedStation == 1);
+        if (engine.state().selectedStation != 1)
+            qFatal("station 1 was not selected");
         panel.resize(700, 420);
     }
 

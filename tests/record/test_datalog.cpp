@@ -75,6 +75,7 @@ private slots:
 
     void recordsAtTheInterval_data();
     void recordsAtTheInterval();
+    void stepsOnlyPastTheInterval();
     void catchesUpAfterAPause();
     void onlyAnsweringPolledMeters();
     void programModeFollowsTheProgram();
@@ -374,6 +375,16 @@ void TestDataLog::recordsAtTheInterval()
         }
     }
     QCOMPARE(fileLines(line.path(2)).value(0), QString("2011-01-26\t14:00:00\t100.1\t90.1\t50"));
+}
+
+// A step comes only once more than the interval has passed: ticks at 14:00:10.0, 14:00:20.0
+// and 14:00:30.0 are exactly one interval after the step before and write nothing.
+void TestDataLog::stepsOnlyPastTheInterval()
+{
+    Line line;
+    line.run(30.5); // ticks at 14:00:00.0 .. 14:00:30.0
+    for (int station : {1, 2, 5})
+        QCOMPARE(line.times(station), (QStringList{"14:00:00", "14:00:10", "14:00:20"}));
 }
 
 void TestDataLog::catchesUpAfterAPause()

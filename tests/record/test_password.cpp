@@ -355,12 +355,14 @@ void TestPassword::changeDialogStores_data()
     QTest::newRow("from a hash") << kSecretHashLine + "\r\n"
                                  << "Secret"
                                  << "Secret2";
-    QTest::newRow("legacy line replaced") << QByteArray("abc\r\n") << "abc"
-                                          << "abd";
+    // Old passwords hold letters that are not hexadecimal: the stored line is 96 random hex
+    // digits, which contain a text such as "abc" now and then by chance.
+    QTest::newRow("legacy line replaced") << QByteArray("xyz\r\n") << "xyz"
+                                          << "xyw";
     QTest::newRow("master as old") << kSecretHashLine + "\r\n"
                                    << "MZ_OPEN"
                                    << "viaMaster";
-    QTest::newRow("to empty") << QByteArray("abc\r\n") << "abc"
+    QTest::newRow("to empty") << QByteArray("xyz\r\n") << "xyz"
                               << "";
 }
 
