@@ -137,13 +137,16 @@ bool writeBenchFile(const QString& path, qint64 lines)
 ParseResult tightParse(const QString& path)
 {
     QFile file(path);
+    ParseResult parsed;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {0, 0.0};
+        return parsed;
 
     // Reserved with room to spare: pages never written are never made resident.
     const std::size_t estimate = std::size_t(file.size() / 32) + 16;
-    std::vector<std::int64_t> stamps;
-    std::vector<double> sv, pv, mv;
+    std::vector<std::int64_t>& stamps = parsed.stamps;
+    std::vector<double>& sv = parsed.sv;
+    std::vector<double>& pv = parsed.pv;
+    std::vector<double>& mv = parsed.mv;
     stamps.reserve(estimate);
     sv.reserve(estimate);
     pv.reserve(estimate);
@@ -197,9 +200,14 @@ ParseResult tightParse(const QString& path)
     }
     if (carried > 0)
         addLine(buffer.get(), buffer.get() + carried);
+    return parsed;
+}
 
+double parseChecksum(const ParseResult& parsed)
+{
     double checksum = 0.0;
-    for (std::size_t i = 0; i < stamps.size(); ++i)
-        checksum += double(stamps[i] % 1000) + sv[i] + (pv[i] < 1e300 ? pv[i] : 0.0) + mv[i];
-    return {qint64(stamps.size()), checksum};
+    for (std::size_t i = 0; i < parsed.stamps.size(); ++i)
+        checksum += double(parsed.stamps[i] % 1000) + parsed.sv[i] +
+                    (parsed.pv[i] < 1e300 ? parsed.pv[i] : 0.0) + parsed.mv[i];
+    return checksum;
 }

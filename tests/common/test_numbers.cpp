@@ -5,6 +5,7 @@
 
 #include <QtTest>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 class TestNumbers : public QObject
@@ -45,6 +46,14 @@ double contrast(int a, int b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// All digits of a double, "-0" for negative zero (Qt's formatting drops that sign).
+QString exactText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return QString::fromLatin1(text);
+}
+
 int hueDistance(int a, int b)
 {
     const int d = std::abs(ColorValue::toColor(a).hue() - ColorValue::toColor(b).hue());
@@ -81,13 +90,24 @@ void TestNumbers::leadingNumber_data()
     QTest::newRow("negative overflow") << "-1E+400" << -std::numeric_limits<double>::max();
     QTest::newRow("underflow") << "1E-400" << 0.0;
     QTest::newRow("text first") << "abc12" << 0.0;
+    // Texts the viewer's fast reader of data files leaves to this rule.
+    QTest::newRow("inf") << "inf" << 0.0;
+    QTest::newRow("nan") << "nan" << 0.0;
+    QTest::newRow("minus inf") << "-inf" << 0.0;
+    QTest::newRow("hexadecimal prefix stops") << "0x10" << 0.0;
+    QTest::newRow("plus sign before a single digit") << "+5" << 5.0;
+    QTest::newRow("minus zero") << "-0" << -0.0;
+    QTest::newRow("D exponent after a fraction") << "1.5D2" << 150.0;
 }
 
 void TestNumbers::leadingNumber()
 {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    QCOMPARE(LeadingNumber(text), expected);
+    // Exactly, sign of zero included: a fuzzy comparison would let a tiny value pass for 0.
+    const double actual = LeadingNumber(text);
+    QVERIFY2(actual == expected && std::signbit(actual) == std::signbit(expected),
+             qPrintable(exactText(actual) + ", expected " + exactText(expected)));
 }
 
 void TestNumbers::numberText_data()

@@ -322,11 +322,19 @@ void TestGViewMain::readoutOfASinglePointIsItsNumber()
 {
     load(dataLines(1));
     ChartWidget* chart = m_viewer->chart();
-    const QPoint centre = chart->plot()->mapTo(chart, chart->plot()->axisRect()->rect().center());
-    m_viewer->crossLineMoved(centre.x(), centre.y());
-    bool number = false;
-    m_viewer->statusPanel(4).toInt(&number);
-    QVERIFY2(number, qPrintable(m_viewer->statusPanel(4)));
+    QCustomPlot* plot = chart->plot();
+    // X from -4 to 4, so the index under each pixel is known: the point itself (index 0, which
+    // has a label) and indices on either side of it.
+    chart->ChartSetAxisMin(ChartWidget::Axis::X, -4);
+    chart->ChartSetAxisMax(ChartWidget::Axis::X, 4);
+    chart->ChartRefresh();
+    const int y = plot->axisRect()->rect().center().y();
+    for (const auto& [index, shown] : {std::pair{0, "0"}, std::pair{3, "3"}, std::pair{-2, "-2"}}) {
+        const QPoint inChart =
+            plot->mapTo(chart, QPoint(qRound(plot->xAxis->coordToPixel(index)), y));
+        m_viewer->crossLineMoved(inChart.x(), inChart.y());
+        QCOMPARE(m_viewer->statusPanel(4), QString(shown));
+    }
 }
 
 void TestGViewMain::textExportAsksBeforeOverwriting()

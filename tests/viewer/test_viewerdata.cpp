@@ -7,9 +7,11 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -72,6 +74,14 @@ QStringList viewLabels(const ViewerData& data)
 bool sameDouble(double a, double b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// All digits of a double, "-0" for negative zero (Qt's formatting drops that sign).
+QString exactText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return QString::fromLatin1(text);
 }
 
 // Seconds between two dates and times by Qt's own calendar, as an independent reference.
@@ -294,29 +304,70 @@ void TestViewerData::loadedRangeIsLowestAndHighestText()
 void TestViewerData::numberFieldsReadLikeLeadingNumber_data()
 {
     QTest::addColumn<QByteArray>("field");
-    for (const char* field :
-         {"24.8", "-12.5", "100", " 5", "+5", "-0", "0", "1E+308", "1e308", "1.5D2", "1e999",
-          "-1e999", "1e-400", ".5", "-.5", "5.", ".", "-", "1.2.3", "--1", "", "0x10", "inf",
-          "nan", "-inf", "1e", "1e+", "2E-3", "12.5abc", "5 ", "00012", "4.9e-324",
-          "123456789012345678901234567890", "0.1000000000000000055511151231257827"})
-        QTest::newRow(field[0] ? field : "empty") << QByteArray(field);
+    QTest::addColumn<double>("expected");
+    constexpr double Max = std::numeric_limits<double>::max();
+    const struct
+    {
+        const char* field;
+        double expected;
+    } rows[] = {
+        {"24.8", 24.8},
+        {"-12.5", -12.5},
+        {"100", 100},
+        {" 5", 5},
+        {"+5", 5},
+        {"-0", -0.0},
+        {"0", 0},
+        {"1E+308", 1e308},
+        {"1e308", 1e308},
+        {"1.5D2", 150},
+        {"1e999", Max}, // too large for a double: the largest one
+        {"-1e999", -Max},
+        {"1e-400", 0},
+        {".5", 0.5},
+        {"-.5", -0.5},
+        {"5.", 5},
+        {".", 0},
+        {"-", 0},
+        {"1.2.3", 1.2},
+        {"--1", 0},
+        {"", 0},
+        {"0x10", 0}, // the number is the "0"; the "x" ends it
+        {"inf", 0},
+        {"nan", 0},
+        {"-inf", 0},
+        {"1e", 1},
+        {"1e+", 1},
+        {"2E-3", 0.002},
+        {"12.5abc", 12.5},
+        {"5 ", 5},
+        {"00012", 12},
+        {"4.9e-324", std::numeric_limits<double>::denorm_min()},
+        {"123456789012345678901234567890", 1.2345678901234568e29},
+        {"0.1000000000000000055511151231257827", 0.1}, // the nearest double is 0.1's
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.field[0] ? row.field : "empty")
+            << QByteArray(row.field) << row.expected;
 }
 
 void TestViewerData::numberFieldsReadLikeLeadingNumber()
 {
     QFETCH(QByteArray, field);
+    QFETCH(double, expected);
+    // The viewer reads a field as the shared rule reads the same text, sign of zero included.
+    const double rule = LeadingNumber(QString::fromLatin1(field));
+    QVERIFY2(sameDouble(rule, expected),
+             qPrintable("the rule reads " + exactText(rule) + ", expected " + exactText(expected)));
     // The field in all three places, MV last on the line just before the CR LF.
     load(line("2011-03-17", "10:00:00", field, field, field) + Crlf);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(m_data.loadedCount(), 1);
-    const double expected = LeadingNumber(QString::fromLatin1(field));
     for (ViewerData::Series s : {ViewerData::SV, ViewerData::PV, ViewerData::MV})
         QVERIFY2(sameDouble(m_data.value(s, 0), expected),
-                 qPrintable(QStringLiteral("series %1: %2, expected %3")
-                                .arg(s)
-                                .arg(m_data.value(s, 0), 0, 'g', 17)
-                                .arg(expected, 0, 'g', 17)));
+                 qPrintable(QStringLiteral("series %1: ").arg(s) + exactText(m_data.value(s, 0)) +
+                            ", expected " + exactText(expected)));
 }
 
 void TestViewerData::largeFileAcrossReadPieces()
