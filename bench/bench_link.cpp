@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kBaud = 9600;
 constexpr int kMeasureMs = 10000;
+// The cycle's two fixed waits written out rather than taken from the engine's constants: an
+// engine that shortened them shows a ratio below 1 instead of a floor that shrank with it.
+constexpr int kReceiveWaitMs = 100;
+constexpr int kStepMs = 50;
 
 struct Entry
 {
@@ -227,7 +231,7 @@ int main(int argc, char** argv)
     const double requestBytes = meanOf(cycles, [](const Cycle& c) { return c.requestBytes; });
     const double replyBytes = meanOf(cycles, [](const Cycle& c) { return c.replyBytes; });
     const double lineMs = (requestBytes + replyBytes) * 10.0 * 1000.0 / kBaud;
-    const double floorMs = lineMs + LinkEngine::ReceiveWaitMs + LinkEngine::StepMs;
+    const double floorMs = lineMs + kReceiveWaitMs + kStepMs;
     const double tickDelayMs = std::max(0.0, longestGapNs / 1e6 - 1.0);
 
     std::printf("polling stations 1,2 at %d baud, SUM: %zu cycles of kind 11 in %.1f s\n", kBaud,
@@ -236,7 +240,7 @@ int main(int argc, char** argv)
                 replyBytes, meanOf(cycles, [](const Cycle& c) { return c.batches; }));
     std::printf("cycle ms: mean %.1f, min %.1f, max %.1f\n", mean, minMs, maxMs);
     std::printf("floor ms: %.1f = %.1f on the line + %d receive wait + %d step\n", floorMs, lineMs,
-                LinkEngine::ReceiveWaitMs, LinkEngine::StepMs);
+                kReceiveWaitMs, kStepMs);
     std::printf("phases ms: frame to first batch %.1f, first to last batch %.1f, last batch to "
                 "next frame %.1f\n",
                 meanOf(cycles, [](const Cycle& c) { return c.toFirstBatchMs; }),

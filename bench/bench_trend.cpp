@@ -1,77 +1,78 @@
-// The trend chart as the main window drives it: one appended sample at 1,000 and at 600,000
-// points (with and without the redraw), a full redraw at 600,000 points, and resident memory.
-// The two sizes are two charts appended to in turn, so machine noise weighs on both alike.
+// The trend graph as the main window drives it: one graph step that appends a sample at 1,000
+// and at 600,000 points, a full redraw at 600,000 points, and resident memory. Both graphs are
+// the program's own trend, each on a clock the benchmark moves, reading a display the benchmark
+// fills, on a link whose polled meter answers. The two sizes are two graphs stepped in turn, so
+// machine noise weighs on both alike.
 
 #include "ChartWidget.h"
+#include "LinkEngine.h"
+#include "QtSerialPort.h"
+#include "TrendGraph.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTime>
+#include <QLabel>
+#include <QPushButton>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <qcustomplot.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using Kind = ChartWidget::ValueKind;
-
-constexpr double Hidden = 1e308;
-
-QString timeLabel(int sample)
+/// One trend graph with its own displays and a clock that moves only when a step is taken.
+struct Trend
 {
-    return QTime(0, 0).addSecs(sample % 86400).toString("HH:mm:ss");
-}
-
-/// The trend's empty frame of ten hidden points.
-void clearChart(ChartWidget& chart)
-{
-    chart.ChartSetBackColor(0xF0F0F0);
-    for (Kind kind : {Kind::X, Kind::Y})
-        chart.ChartOpenValues(kind, 3, 10);
-    for (int s = 0; s < 3; ++s) {
-        for (int p = 0; p < 10; ++p) {
-            chart.ChartSetValue(s, p, Hidden);
-            chart.ChartSetXValue(s, p, 0);
+    explicit Trend(LinkEngine* engine) : graph(engine, &displays, [this] { return now; })
+    {
+        for (const char* name : {"lblSV", "lblPV", "lblMV"}) {
+            auto* label = new QLabel(&displays);
+            label->setObjectName(QLatin1String(name));
         }
+        graph.resize(1000, 460);
     }
-    chart.ChartCloseValues(Kind::Y);
-    chart.ChartCloseValues(Kind::X);
-    chart.ChartSetCluster(true);
-    chart.ChartSetSeriesLegend(0, "SV");
-    chart.ChartSetSeriesLegend(1, "PV");
-    chart.ChartSetSeriesLegend(2, "MV");
-    chart.ChartSetSeriesAxis(2, ChartWidget::Axis::Y2);
-    chart.ChartSetTitle(ChartWidget::TitlePosition::Left, "Temp");
-    chart.ChartSetTitle(ChartWidget::TitlePosition::Right, "MV");
-    chart.ChartSetTitle(ChartWidget::TitlePosition::Bottom, "Time");
-}
 
-/// Sample n (n >= 1) the way the trend appends it. `redraw` false closes only the X block, which
-/// stores the data without drawing: used to fill the chart quickly.
-void appendSample(ChartWidget& chart, int n, bool redraw = true)
-{
-    const double sv = 100 + (n / 600) % 5 * 10;
-    const double pv = n % 977 == 0 ? Hidden : sv + 5 * std::sin(n * 0.01);
-    const double mv = 50 + 40 * std::sin(n * 0.003);
-    chart.ChartSetAxisMax(ChartWidget::Axis::X, n);
-    for (Kind kind : {Kind::X, Kind::Y})
-        chart.ChartOpenValues(kind, 3, n + 1);
-    const double values[3] = {sv, pv, mv};
-    for (int point : n == 1 ? std::vector<int>{0, 1} : std::vector<int>{n}) {
-        for (int s = 0; s < 3; ++s) {
-            chart.ChartSetValue(s, point, values[s]);
-            chart.ChartSetXValue(s, point, point);
-        }
-        chart.ChartSetPointLabel(point, timeLabel(point));
+    /// Sample n's values on the displays: SV in steps, PV around it with a burn-out now and
+    /// then (a gap in the PV line), MV swinging.
+    void showSample(int n)
+    {
+        const double sv = 100 + (n / 600) % 5 * 10;
+        const double mv = 50 + 40 * std::sin(n * 0.003);
+        displays.findChild<QLabel*>("lblSV")->setText(QString::number(sv, 'f', 1));
+        displays.findChild<QLabel*>("lblPV")->setText(
+            n % 977 == 0 ? QStringLiteral("b.oUt")
+                         : QString::number(sv + 5 * std::sin(n * 0.01), 'f', 1));
+        displays.findChild<QLabel*>("lblMV")->setText(QString::number(mv, 'f', 1));
     }
-    if (redraw)
-        chart.ChartCloseValues(Kind::Y);
-    chart.ChartCloseValues(Kind::X);
-}
+
+    /// Graph steps a second apart until one appends a sample (at the 1 s interval every step
+    /// after the second does); milliseconds of the step that appended.
+    double appendOne()
+    {
+        const int before = graph.sampleCount();
+        showSample(before + 1);
+        QElapsedTimer timer;
+        for (int step = 0; step < 3; ++step) {
+            now = now.addSecs(1);
+            timer.start();
+            graph.GraphSample();
+            const double ms = timer.nsecsElapsed() / 1e6;
+            if (graph.sampleCount() == before + 1)
+                return ms;
+        }
+        std::fprintf(stderr, "bench_trend: the graph took no sample at %d points\n", before);
+        std::exit(2);
+    }
+
+    QWidget displays;
+    QDateTime now{QDate(2024, 5, 6), QTime(0, 0, 0)};
+    TrendGraph graph;
+};
 
 double median(std::vector<double> values)
 {
@@ -79,22 +80,15 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-/// Median milliseconds of one appended sample on each of two charts, appending to them in
-/// turn so that a slower spell of a shared machine weighs on both alike. `next` holds each
-/// chart's next sample number and is advanced.
-std::pair<double, double> pairedAppendMs(ChartWidget& first, ChartWidget& second, int next[2],
-                                         int count, bool redraw)
+/// Median milliseconds of one appended sample on each of two graphs, appending to them in
+/// turn so that a slower spell of a shared machine weighs on both alike.
+std::pair<double, double> pairedAppendMs(Trend& first, Trend& second, int count)
 {
     std::vector<double> times[2];
-    ChartWidget* charts[2] = {&first, &second};
-    QElapsedTimer timer;
-    for (int i = 0; i < count; ++i) {
-        for (int c = 0; c < 2; ++c) {
-            timer.start();
-            appendSample(*charts[c], next[c]++, redraw);
-            times[c].push_back(timer.nsecsElapsed() / 1e6);
-        }
-    }
+    Trend* trends[2] = {&first, &second};
+    for (int i = 0; i < count; ++i)
+        for (int t = 0; t < 2; ++t)
+            times[t].push_back(trends[t]->appendOne());
     return {median(times[0]), median(times[1])};
 }
 
@@ -131,47 +125,55 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    // Two charts of the same size: one at 1,000 points, one at 600,000.
-    ChartWidget small, chart;
-    for (ChartWidget* each : {&small, &chart}) {
-        each->resize(1000, 400);
-        each->show();
-    }
+    // The graphs sample while the meter under the polling cursor reports "OK"; the port is
+    // never opened.
+    QtSerialPort port;
+    LinkEngine engine(&port);
+    engine.setUsableList({1});
+    engine.tables().status[0].sts = QStringLiteral("OK");
+
+    // Two graphs of the same size, started as the button starts them: one filled to 1,000
+    // points, one to 600,000. The large one is filled before it is first shown, while its
+    // chart has next to no area to draw in, which saves a full-size redraw per sample of the
+    // fill; it is on screen at the small one's size before anything is measured.
+    Trend small(&engine), large(&engine);
+    small.graph.show();
     QApplication::processEvents();
-    for (ChartWidget* each : {&small, &chart}) {
-        clearChart(*each);
-        each->ChartSet3D(true); // the trend's 3D box starts checked
-    }
+    for (Trend* each : {&small, &large})
+        each->graph.findChild<QPushButton*>("btnStart")->click();
 
     constexpr int Small = 1000;
     constexpr int Large = 600'000;
     constexpr int Appends = 300;
 
-    for (int n = 1; n <= Small; ++n)
-        appendSample(small, n);
+    while (small.graph.sampleCount() < Small)
+        small.appendOne();
     QElapsedTimer fill;
     fill.start();
-    for (int n = 1; n <= Large; ++n)
-        appendSample(chart, n, false);
-    chart.ChartCloseValues(Kind::Y);
+    while (large.graph.sampleCount() < Large)
+        large.appendOne();
     const double fillS = fill.nsecsElapsed() / 1e9;
+    large.graph.show();
+    QApplication::processEvents();
+    if (large.graph.chart()->plot()->viewport().size() !=
+        small.graph.chart()->plot()->viewport().size()) {
+        std::fprintf(stderr, "bench_trend: the two charts differ in size\n");
+        return 3;
+    }
 
-    int next[2] = {Small + 1, Large + 1};
-    const auto [smallMs, largeMs] = pairedAppendMs(small, chart, next, Appends, true);
-    const auto [smallDataMs, largeDataMs] = pairedAppendMs(small, chart, next, Appends, false);
-    const int n = next[1];
-    chart.ChartCloseValues(Kind::Y);
-    const double replotMs = medianReplotMs(chart.plot(), 15);
-    chart.ChartSet3D(false);
-    const double flatReplotMs = medianReplotMs(chart.plot(), 15);
-    chart.ChartSet3D(true);
+    const auto [smallMs, largeMs] = pairedAppendMs(small, large, Appends);
+    const int n = large.graph.sampleCount();
+    QCustomPlot* plot = large.graph.chart()->plot();
+    const double replotMs = medianReplotMs(plot, 15);
+    auto* depth = large.graph.findChild<QCheckBox*>("chb3D");
+    depth->setChecked(false);
+    const double flatReplotMs = medianReplotMs(plot, 15);
+    depth->setChecked(true);
     const double rss = residentMegabytes();
 
-    std::printf("points at the end: %d (fill to %d took %.1f s)\n", n, Large, fillS);
+    std::printf("samples at the end: %d (fill to %d took %.1f s)\n", n, Large, fillS);
     std::printf("append with redraw (median): %.3f ms at %d points, %.3f ms at %d points\n",
                 smallMs, Small, largeMs, Large);
-    std::printf("append data only (median):   %.4f ms at %d points, %.4f ms at %d points (ratio %.2f)\n",
-                smallDataMs, Small, largeDataMs, Large, largeDataMs / smallDataMs);
     std::printf("replot at %d points: %.1f ms with depth, %.1f ms flat\n", Large, replotMs,
                 flatReplotMs);
     std::printf("trend append ratio: %.2f; replot ms: %.1f; rss MB: %.0f\n", largeMs / smallMs,

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -65,8 +66,16 @@ private slots:
 
 private:
     bool startSim(const QStringList& arguments);
-    bool openLink(const QList<int>& usable);
+    bool openLink(const QList<int>& usable, const QString& baud = QStringLiteral("9600"));
     bool waitUntilPolled(const QList<int>& indexes);
+    // Runs until each of the first expected.size() entries of the usable list has been polled
+    // `polls` more times, comparing their monitoring records with `expected` at every booking
+    // meanwhile and once more at the end, so that a reply booked on the wrong meter now and
+    // then is seen; returns each mismatch found.
+    QStringList wrongRecords(const QList<QStringList>& expected, int polls);
+    // The monitoring record each station of the usable list should hold: the simulator's
+    // values of the cyclic read's registers.
+    QList<QStringList> simRecords();
     QString simValue(int station, int address);
     bool simSet(int station, int address, int value);
     // Runs the event loop for ms with nothing asked of the engine.
@@ -98,10 +107,11 @@ bool TestEngineTqsim::startSim(const QStringList& arguments)
     return m_sim->start(QStringList{"--protocol", "SUM", "--tick", "0"} + arguments, false);
 }
 
-bool TestEngineTqsim::openLink(const QList<int>& usable)
+bool TestEngineTqsim::openLink(const QList<int>& usable, const QString& baud)
 {
     PortSettings settings;
     settings.port = m_sim->path;
+    settings.baud = baud;
     settings.protocol = QStringLiteral("SUM");
     m_engine->setPortSettings(settings);
     m_engine->setUsableList(usable);
@@ -126,6 +136,58 @@ bool TestEngineTqsim::waitUntilPolled(const QList<int>& indexes)
     while (!polled() && clock.elapsed() < 8000)
         QTest::qWait(20);
     return polled();
+}
+
+QStringList TestEngineTqsim::wrongRecords(const QList<QStringList>& expected, int polls)
+{
+    const QList<int> stations = m_engine->state().usableList.first(expected.size());
+    QList<int> polled(expected.size(), 0);
+    QStringList wrong;
+    const auto check = [&] {
+        for (int i = 0; i < expected.size(); ++i) {
+            const QStringList values = recordValues(m_engine->tables().monitoring[i]);
+            if (values != expected[i] && wrong.size() < 10)
+                wrong << QStringLiteral("record %1 after %2 polls: %3")
+                             .arg(i)
+                             .arg(polled.value(i))
+                             .arg(values.join(QLatin1Char(' ')));
+        }
+    };
+    const auto booked = connect(m_engine.get(), &LinkEngine::rowBooked, this, check);
+    const auto sent =
+        connect(m_engine.get(), &LinkEngine::frameLogged, this,
+                [&](const QString& label, const QByteArray& bytes) {
+                    const qsizetype i = stations.indexOf(bytes.mid(1, 2).toInt());
+                    if (label == QLatin1String("SEND") && i >= 0 && bytes.mid(3, 7) == "DRR,18,")
+                        ++polled[i];
+                });
+    // One more poll than asked, so the last asked-for reply has been booked when this ends.
+    const auto enough = [&] {
+        return std::all_of(polled.begin(), polled.end(), [&](int n) { return n > polls; });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!enough() && clock.elapsed() < 10000)
+        QTest::qWait(20);
+    disconnect(booked);
+    disconnect(sent);
+    check();
+    for (int i = 0; i < polled.size(); ++i)
+        if (polled[i] <= polls)
+            wrong << QStringLiteral("station %1 polled %2 times").arg(stations[i]).arg(polled[i]);
+    return wrong;
+}
+
+QList<QStringList> TestEngineTqsim::simRecords()
+{
+    QList<QStringList> records;
+    for (int station : m_engine->state().usableList) {
+        QStringList values;
+        for (int address : kMonitored)
+            values << simValue(station, address);
+        records << values;
+    }
+    return records;
 }
 
 QString TestEngineTqsim::simValue(int station, int address)
@@ -165,7 +227,9 @@ void TestEngineTqsim::identificationChainAndPolling()
         R"({"stations":[{"address":1,"model":"TQ1-E2E001"},{"address":2,"model":"TQ2-E2E002"},)"
         R"({"address":3,"fault":"silent"}]})");
     file.close();
-    QVERIFY(startSim({"--config", config}));
+    // This test demands that stations 1 and 2 never time out: at 38400 baud the longest reply
+    // takes a fraction of the 500 ms time-out, so a loaded machine cannot run into it.
+    QVERIFY(startSim({"--config", config, "--baud", "38400"}));
 
     // Different values per station and per register, negative on station 2, so a value booked
     // on the wrong row, in the wrong field or read from the wrong meter cannot match.
@@ -192,7 +256,7 @@ void TestEngineTqsim::identificationChainAndPolling()
     QSignalSpy selected(m_engine.get(), &LinkEngine::selectedMeterChanged);
     QSignalSpy progress(m_engine.get(), &LinkEngine::parameterProgress);
     QSignalSpy panels(m_engine.get(), &LinkEngine::panelTextChanged);
-    QVERIFY(openLink({1, 2, 3}));
+    QVERIFY(openLink({1, 2, 3}, "38400"));
     QCOMPARE(m_engine->panelText(3), QString("OPEN"));
     QCOMPARE(m_engine->panelText(4), QString("Connection checking ..."));
 
@@ -222,9 +286,15 @@ void TestEngineTqsim::identificationChainAndPolling()
     QTRY_COMPARE_WITH_TIMEOUT(recordValues(m_engine->tables().monitoring[0]), expected1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(recordValues(m_engine->tables().monitoring[1]), expected2, 5000);
 
-    // Give polling a few more rounds in which station 3 would have been asked.
+    // Give polling a few more rounds in which station 3 would have been asked, and in which
+    // every booking, also at each wrap of the cursor from station 2 back to 1, must leave both
+    // records as the meters hold them.
     QSignalSpy frames(m_engine.get(), &LinkEngine::frameLogged);
+    const QStringList wrong = wrongRecords({expected1, expected2}, 4);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 8, 5000);
+    QCOMPARE(recordValues(m_engine->tables().monitoring[0]), expected1);
+    QCOMPARE(recordValues(m_engine->tables().monitoring[1]), expected2);
 
     // OK counts depend on how long polling ran; the failure counters must be exact.
     QStringList failures;
@@ -260,6 +330,11 @@ void TestEngineTqsim::mailboxWrite_data()
         << 100 << -1 << 1 << 2 << 100 << 1 << int(MonitoringRecord::MOD);
     QTest::newRow("kind 300 to list entry 1")
         << 300 << 1 << 2 << 1 << 301 << -250 << int(MonitoringRecord::SV1);
+    // The ends of the signed 16-bit range: 8000 and 7FFF on the line, read back with their sign.
+    QTest::newRow("kind 100, lowest value")
+        << 100 << -1 << 1 << 2 << 301 << -32768 << int(MonitoringRecord::SV1);
+    QTest::newRow("kind 300 to list entry 1, highest value")
+        << 300 << 1 << 2 << 1 << 301 << 32767 << int(MonitoringRecord::SV1);
 }
 
 void TestEngineTqsim::mailboxWrite()
@@ -304,6 +379,13 @@ void TestEngineTqsim::mailboxWrite()
         QCOMPARE(commandOf(rows[next]), QByteArray("DRR"));
         QCOMPARE(stationOf(rows[next]), station);
     }
+
+    // Further rounds keep the written value on its meter's record and off the other's.
+    const QList<QStringList> records = simRecords();
+    QCOMPARE(records[station - 1][field], QString::number(value));
+    QCOMPARE(records[other - 1][field], QString("0"));
+    const QStringList wrong = wrongRecords(records, 2);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
 }
 
 void TestEngineTqsim::portLoss()

@@ -39,8 +39,10 @@ void TestTqTqsim::openMonitorAndRun()
 {
     TqsimProcess sim;
     QVERIFY(sim.start({"--stations", "1,2", "--protocol", "SUM", "--tick", "0"}, false));
-    for (const char* command : {"set 1 610 2", "set 1 611 0", "set 1 1 1234", "set 1 2 1500",
-                                "set 1 100 0", "set 1 101 0"})
+    // Station 2 holds other values, so a reply of its booked on station 1 would show.
+    for (const char* command :
+         {"set 1 610 2", "set 1 611 0", "set 1 1 1234", "set 1 2 1500", "set 1 100 0",
+          "set 1 101 0", "set 2 610 2", "set 2 611 0", "set 2 1 -567", "set 2 2 800"})
         QCOMPARE(sim.command(command), QString("ok"));
 
     QTemporaryDir appDir;
@@ -60,8 +62,20 @@ void TestTqTqsim::openMonitorAndRun()
     QTRY_VERIFY_WITH_TIMEOUT(window.engine()->isOnline(), 5000);
     QCOMPARE(window.findChild<QLabel*>("lblMC_No")->text(), QString("1"));
     auto* pv = window.findChild<QLabel*>("lblPV");
+    auto* sv = window.findChild<QLabel*>("lblSV");
     QTRY_COMPARE_WITH_TIMEOUT(pv->text(), QString("123.4"), 3000);
-    QCOMPARE(window.findChild<QLabel*>("lblSV")->text(), QString("150.0"));
+    QCOMPARE(sv->text(), QString("150.0"));
+
+    // From here on the panel is read at every frame on the line, through the rest of the test
+    // and at least six more polls (three rounds of both meters): it must never show anything
+    // but station 1.
+    QStringList shown;
+    int polls = 0;
+    const auto watch = connect(window.engine(), &LinkEngine::frameLogged, &window,
+                               [&](const QString& label, const QByteArray& bytes) {
+                                   shown << pv->text() + " / " + sv->text();
+                                   polls += label == "SEND" && bytes.mid(3, 7) == "DRR,18,";
+                               });
 
     // RUN is in use only in program mode, which the panel shows once the meter reports it.
     QCOMPARE(sim.command("set 1 100 1"), QString("ok"));
@@ -69,6 +83,10 @@ void TestTqTqsim::openMonitorAndRun()
     QTRY_VERIFY_WITH_TIMEOUT(prog->isEnabled(), 3000);
     window.findChild<QPushButton*>("btnProg(1)")->click();
     QTRY_COMPARE_WITH_TIMEOUT(sim.command("get 1 101"), QString("value 1 101 1"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(polls >= 6, 5000);
+    disconnect(watch);
+    shown.removeDuplicates();
+    QCOMPARE(shown.join(" | "), QString("123.4 / 150.0"));
 
     // Closing the port takes the window offline again.
     open->trigger();
@@ -96,10 +114,13 @@ void TestTqTqsim::recordsEveryAnsweringMeter()
     QFETCH(QStringList, simArguments);
     QFETCH(QString, onceOnline);
     QFETCH(bool, thirdRecorded);
+    // Without a late station, meters 1 and 2 must never time out: at 38400 baud the replies
+    // take a fraction of the 500 ms time-out, so a loaded machine cannot run into it.
     TqsimProcess sim;
-    QVERIFY(sim.start(QStringList{"--stations", "1,2,3", "--protocol", "SUM", "--tick", "0"} +
-                          simArguments,
-                      false));
+    QVERIFY(sim.start(
+        QStringList{"--stations", "1,2,3", "--protocol", "SUM", "--tick", "0", "--baud", "38400"} +
+            simArguments,
+        false));
     for (const char* command :
          {"set 1 610 2", "set 1 611 0", "set 1 1 1234", "set 1 2 1500", "set 1 5 555",
           "set 1 100 0", "set 2 610 0", "set 2 611 0", "set 2 1 -12", "set 2 2 40", "set 2 5 1000",
@@ -112,7 +133,7 @@ void TestTqTqsim::recordsEveryAnsweringMeter()
     const QString data = appDir.filePath("data");
     QVERIFY(QDir().mkpath(data));
     QVERIFY(SettingsFile::writeLines(appDir.filePath("Comm.CFG"),
-                                     {sim.path, "9600", "N", "8", "1", "SUM", "OFF"}));
+                                     {sim.path, "38400", "N", "8", "1", "SUM", "OFF"}));
     QVERIFY(SettingsFile::writeLines(appDir.filePath("CFG/SetEnv.INI"),
                                      {"O\tone", "O\ttwo", "O\tthree"}));
     QVERIFY(SettingsFile::writeLines(appDir.filePath("CFG/SaveData.INI"),
