@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColorValue.h"
+
 /// One hue per quantity in both programs, so that a line reads the same wherever it is drawn:
 /// PV red, SV green, MV amber. Colour values as the settings files keep them (R + 256*G +
 /// 65536*B).
@@ -8,10 +10,7 @@
 /// and use darker shades of the same hues, which stay legible there.
 namespace QuantityColors {
 
-constexpr int rgb(int r, int g, int b)
-{
-    return r + 256 * g + 65536 * b;
-}
+using ColorValue::rgb;
 
 constexpr int BrightPV = rgb(255, 70, 40);
 constexpr int BrightSV = rgb(40, 230, 40);

@@ -87,6 +87,9 @@ void LinkEngine::setPortSettings(const PortSettings& settings)
     setPanel(1, settings.port);
     setPanel(2, settings.lineSettings());
     setPanel(5, settings.protocol);
+    // A few character times of silence end a dropped frame that never brings its LF.
+    const qint64 charNs = LineTiming::charTimeNs(settings.lineSettings()).value_or(1'041'667);
+    m_quietMs = int(qMax<qint64>(1, (QuietChars * charNs + 999'999) / 1'000'000));
 }
 
 void LinkEngine::setUsableList(const QList<int>& stations)
@@ -394,7 +397,7 @@ void LinkEngine::onReceived()
     // Bytes nobody waits for: their frame counts as over once the line has been quiet a few
     // character times, also when its LF never comes.
     if (!m_awaiting)
-        m_lineQuiet->start(quietMs());
+        m_lineQuiet->start(m_quietMs);
     // The batch is read 100 ms after the first byte arrives, so a reply comes in one piece
     // where the line allows; later events within the wait are covered by that read.
     if (!m_receiveWait->isActive())
@@ -500,7 +503,7 @@ void LinkEngine::onReplyTimeout()
     const QByteArray& partial = m_assembler.buffer();
     if (!partial.isEmpty() && !partial.endsWith(FrameCodec::LF)) {
         m_strayOpen = true;
-        m_lineQuiet->start(quietMs());
+        m_lineQuiet->start(m_quietMs);
     }
     m_assembler.reset();
     m_awaiting = false;
@@ -536,11 +539,6 @@ void LinkEngine::dropInput()
     m_strayOpen = false;
 }
 
-int LinkEngine::quietMs() const
-{
-    const qint64 charNs = LineTiming::charTimeNs(m_settings.lineSettings()).value_or(1'041'667);
-    return int(qMax<qint64>(1, (QuietChars * charNs + 999'999) / 1'000'000));
-}
 
 void LinkEngine::onIdentificationEnded()
 {

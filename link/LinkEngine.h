@@ -136,7 +136,6 @@ private:
     void dropStray(const QByteArray& batch);
     void dropInput();
     bool lineBusy() const;
-    int quietMs() const;
     int listStation() const;
     bool atRunning() const;
     void lightLamp(bool send);
@@ -173,6 +172,7 @@ private:
     bool m_awaiting = false;      // a frame is out and its reply not yet judged or given up
     bool m_strayOpen = false;     // a dropped frame has not ended yet (no LF, line not quiet)
     int m_heldSteps = 0;          // steps put off while the line was busy
+    int m_quietMs = 5;            // QuietChars at the line settings, rounded up
     bool m_rangeWriteDue = false; // after the input-type write: 110 goes before any request
     bool m_timeoutDeferred = false;
     bool m_sendLamp = false;

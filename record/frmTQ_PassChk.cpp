@@ -1,6 +1,7 @@
 #include "frmTQ_PassChk.h"
 
 #include "OkCancelRow.h"
+#include "PasswordBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,11 +16,7 @@ frmTQ_PassChk::frmTQ_PassChk(PasswordStore store, QWidget* parent)
     setWindowTitle(tr("Check User"));
 
     auto* label = new QLabel(tr("PASSWORD"), this);
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("txtPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
-    // "*" for each character, whatever bullet the desktop theme would draw.
-    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_password = passwordBox("txtPassword", this);
     label->setBuddy(m_password);
 
     m_hint = new QLabel(tr("first time : %1").arg(PasswordStore::defaultPassword()), this);

@@ -1,26 +1,13 @@
 #include "frmTQ_PassMdy.h"
 
 #include "OkCancelRow.h"
+#include "PasswordBox.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QVBoxLayout>
 #include <utility>
-
-namespace {
-
-QLineEdit* passwordBox(const char* name, QWidget* parent)
-{
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEchoMode(QLineEdit::Password);
-    // "*" for each character, whatever bullet the desktop theme would draw.
-    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    return box;
-}
-
-} // namespace
 
 frmTQ_PassMdy::frmTQ_PassMdy(PasswordStore store, QWidget* parent)
     : QDialog(parent), m_store(std::move(store))

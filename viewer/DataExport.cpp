@@ -18,25 +18,30 @@ namespace {
 constexpr int ValueWidth = 10;
 constexpr qsizetype FlushSize = 1 << 20;
 
-// The value texts of the three series. A value often stays the same for many points (a set
-// value for hours), so the last text of each series is reused while its value repeats.
-class ValueTexts
+// What the export writes for a value of each of the three series. A value often stays the
+// same for many points (a set value for hours), so the last cell of each series is reused
+// while its value repeats.
+template <typename Cell>
+class SeriesCells
 {
 public:
-    const QString& text(ViewerData::Series series, double value)
+    explicit SeriesCells(Cell (*make)(double)) : m_make(make) {}
+
+    const Cell& cell(ViewerData::Series series, double value)
     {
         if (!m_known[series] || value != m_value[series]) {
             m_known[series] = true;
             m_value[series] = value;
-            m_text[series] = NumberText(value);
+            m_cell[series] = m_make(value);
         }
-        return m_text[series];
+        return m_cell[series];
     }
 
 private:
+    Cell (*m_make)(double);
     bool m_known[ViewerData::SeriesCount] = {};
     double m_value[ViewerData::SeriesCount] = {};
-    QString m_text[ViewerData::SeriesCount];
+    Cell m_cell[ViewerData::SeriesCount];
 };
 
 // The spreadsheet's own number limits: it refuses to take a larger magnitude (or a nonzero
@@ -53,32 +58,19 @@ struct ValueCell
     bool isNumber = false;
 };
 
-// The value cells of the three series, reused while a value repeats as the texts are. The
-// number is read back from the text, so the sheet holds what the text export shows.
-class ValueCells
+// A spreadsheet value cell. The number is read back from the text, so the sheet holds what
+// the text export shows.
+ValueCell sheetCell(double value)
 {
-public:
-    const ValueCell& cell(ViewerData::Series series, double value)
-    {
-        ValueCell& entry = m_cell[series];
-        if (!m_known[series] || value != m_value[series]) {
-            m_known[series] = true;
-            m_value[series] = value;
-            entry.text = NumberText(value);
-            bool ok = false;
-            entry.number = entry.text.toDouble(&ok);
-            const double size = std::fabs(entry.number);
-            entry.isNumber = ok && std::isfinite(entry.number) && size <= SheetLargest &&
-                             (size >= SheetSmallest || entry.number == 0);
-        }
-        return entry;
-    }
-
-private:
-    bool m_known[ViewerData::SeriesCount] = {};
-    double m_value[ViewerData::SeriesCount] = {};
-    ValueCell m_cell[ViewerData::SeriesCount];
-};
+    ValueCell cell;
+    cell.text = NumberText(value);
+    bool ok = false;
+    cell.number = cell.text.toDouble(&ok);
+    const double size = std::fabs(cell.number);
+    cell.isNumber = ok && std::isfinite(cell.number) && size <= SheetLargest &&
+                    (size >= SheetSmallest || cell.number == 0);
+    return cell;
+}
 
 // Right-aligned in the column; a longer text is written whole rather than cut.
 void appendAligned(QByteArray& out, const QString& text)
@@ -125,13 +117,13 @@ bool writeText(const QString& path, const ViewerData& data, QString* error)
     };
 
     // Labels hold the file's own 8-bit text (read as Latin-1), so they go back the same way.
-    ValueTexts values;
+    SeriesCells<QString> values(NumberText);
     const int count = data.viewCount();
     for (int k = 0; k < count && written; ++k) {
         out += data.viewLabel(k).toLatin1();
         out += ' ';
         for (ViewerData::Series series : ColumnSeries)
-            appendAligned(out, values.text(series, data.viewValue(series, k)));
+            appendAligned(out, values.cell(series, data.viewValue(series, k)));
         out += "\r\n";
         if (out.size() >= FlushSize)
             flush();
@@ -213,7 +205,7 @@ bool writeXlsx(const QString& path, const ViewerData& data, QString* error)
                                             cell.text.toUtf8().constData(), nullptr);
     };
 
-    ValueCells values;
+    SeriesCells<ValueCell> values(sheetCell);
     const int count = data.viewCount();
     lxw_worksheet* sheet = nullptr;
     if (count == 0)
