@@ -22,7 +22,7 @@ void SimApp::addStation(const SimStationConfig& station)
     params.lagMs = m_config.lagSeconds * 1000;
     params.autoTuneMs = m_config.autoTuneSeconds * 1000;
     auto meter = std::make_unique<SimMeter>(station.address, params);
-    SimDefaults::apply(*meter);
+    SimDefaults::apply(*meter, m_config.checksumLength, m_config.baud);
     if (station.model)
         meter->setModel(*station.model);
     for (const auto& [address, value] : station.registers)
