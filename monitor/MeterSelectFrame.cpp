@@ -92,3 +92,8 @@ void MeterSelectFrame::onCellClicked(int row)
     // identification chose a meter.
     m_engine->selectMeter(row);
 }
+
+QString MeterSelectFrame::selectedText() const
+{
+    return m_selected->text();
+}

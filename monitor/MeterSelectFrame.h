@@ -16,6 +16,8 @@ public:
 
     /// Rebuilds the rows from the link's status rows (after the usable list changed).
     void rebuild();
+    /// The selected meter's number as the frame shows it.
+    QString selectedText() const;
 
 private:
     void updateRow(int index);

@@ -14,6 +14,7 @@
 #include "SingleMeterPanel.h"
 #include "TrendGraph.h"
 #include "UsableMeters.h"
+#include "frmTQ_Parameter.h"
 #include "frmTQ_About.h"
 #include "frmTQ_PassChk.h"
 #include "frmTQ_PassMdy.h"
@@ -172,7 +173,7 @@ QWidget* frmTQ_Main::buildLauncher()
         {"Online",
          {{4, "Multi-Control", &frmTQ_Main::notYetAvailable, true},
           {11, "Multi-Monitoring", &frmTQ_Main::notYetAvailable, true},
-          {5, "Parameter", &frmTQ_Main::notYetAvailable, true}}},
+          {5, "Parameter", &frmTQ_Main::parameter, true}}},
         {"Program", {{10, "Pattern", &frmTQ_Main::notYetAvailable, true}}},
         {"Helper",
          {{6, "About", &frmTQ_Main::about, false},
@@ -244,7 +245,7 @@ void frmTQ_Main::buildMenus()
     addEntry(online, "mOnlineTMon", tr("&Multi-Monitoring"), true, &frmTQ_Main::notYetAvailable,
              Qt::Key_F7);
     online->addSeparator();
-    addEntry(online, "mOnlineParameter", tr("&Parameter"), true, &frmTQ_Main::notYetAvailable,
+    addEntry(online, "mOnlineParameter", tr("&Parameter"), true, &frmTQ_Main::parameter,
              Qt::Key_F8);
 
     QMenu* program = menuBar()->addMenu(tr("&Program"));
@@ -435,6 +436,13 @@ void frmTQ_Main::commDataView()
     m_comm->setVisible(!m_comm->isVisible());
     if (m_comm->isVisible())
         m_comm->raise();
+}
+
+void frmTQ_Main::parameter()
+{
+    // Only reachable while online: SetOnline enables the entry and its button.
+    frmTQ_Parameter screen(m_engine, m_select->selectedText(), this);
+    runDialog(&screen);
 }
 
 void frmTQ_Main::notYetAvailable()

@@ -71,6 +71,7 @@ private:
     void manual();
     void graphViewer();
     void commDataView();
+    void parameter();
     void notYetAvailable();
     void displayGraphTick();
 

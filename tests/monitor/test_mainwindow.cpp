@@ -73,6 +73,7 @@ private slots:
     void exitQuestion();
     void onlineAndOfflineEnabling();
     void portCaptionsFollowThePort();
+    void parameterScreenOpensOnlineOnly();
     void launcherButtonsRunTheirEntries();
     void shellEntries_data();
     void shellEntries();
@@ -282,6 +283,28 @@ void TestMainWindow::portCaptionsFollowThePort()
     action("mSetPortOpen")->trigger();
     QCOMPARE(m_window->errors, QStringList{"No such device"});
     QCOMPARE(action("mSetPortOpen")->text(), QString("&Port Open"));
+}
+
+void TestMainWindow::parameterScreenOpensOnlineOnly()
+{
+    QAction* entry = action("mOnlineParameter");
+    QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F8));
+    auto* button = m_window->findChild<QPushButton*>("btnMenu(5)");
+    entry->trigger();
+    button->click();
+    QCOMPARE(m_window->dialogs, QStringList());
+
+    m_window->SetOnline(true);
+    m_window->lock()->lock();
+    entry->trigger();
+    QCOMPARE(m_window->dialogs, QStringList());
+    m_window->lock()->unlock();
+    entry->trigger();
+    button->click();
+    QCOMPARE(m_window->dialogs, (QStringList{"frmTQ_Parameter", "frmTQ_Parameter"}));
+    // The screen asked for the parameter read and, closed, gave up its claim on the link.
+    QCOMPARE(m_window->engine()->state().pendingKind, 21);
+    QVERIFY(!m_window->engine()->state().waitingWindow);
 }
 
 void TestMainWindow::launcherButtonsRunTheirEntries()

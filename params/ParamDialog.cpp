@@ -1,0 +1,104 @@
+#include "ParamDialog.h"
+
+#include "OkCancelRow.h"
+#include "RegisterValue.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+ParamDialog::ParamDialog(ParameterDialog dialog, const QString& caption, int decimals,
+                         QWidget* parent)
+    : QDialog(parent), m_dialog(dialog), m_decimals(decimals)
+{
+    setWindowTitle(caption);
+    auto* outer = new QVBoxLayout(this);
+    m_body = new QVBoxLayout;
+    m_form = new QFormLayout;
+    m_body->addLayout(m_form);
+    outer->addLayout(m_body);
+    outer->addLayout(makeOkCancelRow(this));
+}
+
+void ParamDialog::setListText(QComboBox* list, const QString& text)
+{
+    int index = list->findText(text, Qt::MatchExactly);
+    if (index < 0) {
+        list->addItem(text);
+        index = list->count() - 1;
+    }
+    list->setCurrentIndex(index);
+}
+
+QLineEdit* ParamDialog::addNumberField(const QString& caption, const QString& mnemonic, int index,
+                                       std::function<QString(const QString&)> limit)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(mnemonic);
+    m_form->addRow(caption, edit);
+    m_fields.append({edit, index, std::move(limit)});
+    const Field field = m_fields.last();
+    connect(edit, &QLineEdit::editingFinished, this, [this, field] { finishField(field); });
+    return edit;
+}
+
+QComboBox* ParamDialog::addListField(const QString& caption, const QString& mnemonic,
+                                     const QStringList& entries)
+{
+    auto* list = new QComboBox(this);
+    list->setObjectName(mnemonic);
+    list->addItems(entries);
+    m_form->addRow(caption, list);
+    return list;
+}
+
+QString ParamDialog::limitedText(const QString& text, int index,
+                                 const std::function<QString(const QString&)>& limit) const
+{
+    QString shown = limit ? limit(text) : text;
+    const QList<GroupWrite::Encoding> encodings = GroupWrite::encodingsOf(m_dialog);
+    if (index < 0 || index >= encodings.size())
+        return shown;
+    const int decimals = GroupWrite::scaleDecimals(encodings[index], writeDecimals());
+    if (decimals < 0)
+        return shown;
+    const RegisterValue value = RegisterValue::fromEntry(shown, decimals);
+    return value.clamped ? value.boundText : shown;
+}
+
+bool ParamDialog::finishField(const Field& field)
+{
+    const QString text = field.edit->text();
+    const QString shown = limitedText(text, field.index, field.limit);
+    if (shown == text)
+        return true;
+    field.edit->setText(shown);
+    return false;
+}
+
+bool ParamDialog::finishEdits()
+{
+    bool unchanged = true;
+    for (const Field& field : std::as_const(m_fields))
+        unchanged = finishField(field) && unchanged;
+    return unchanged;
+}
+
+GroupWriteRequest ParamDialog::buildRequest(const QList<int>& values) const
+{
+    GroupWriteRequest request;
+    request.kind = GroupWrite::kindOf(m_dialog);
+    request.values = values;
+    return request;
+}
+
+void ParamDialog::accept()
+{
+    // A limit that still changes a field here was not seen by the operator: show it and
+    // wait for the next OK.
+    if (!finishEdits())
+        return;
+    m_request = buildRequest(GroupWrite::values(m_dialog, fieldTexts(), writeDecimals()));
+    QDialog::accept();
+}

@@ -1,0 +1,255 @@
+#include "frmTQ_Parameter.h"
+
+#include "LinkEngine.h"
+#include "ParamDialog.h"
+#include "ParameterLayout.h"
+#include "ParameterTable.h"
+#include "frmTQ_P_ALM.h"
+#include "frmTQ_P_AT.h"
+#include "frmTQ_P_Control.h"
+#include "frmTQ_P_HBA.h"
+#include "frmTQ_P_IN.h"
+#include "frmTQ_P_OUT.h"
+#include "frmTQ_P_PID.h"
+#include "frmTQ_P_RET.h"
+#include "frmTQ_P_Remote.h"
+#include "frmTQ_P_SV.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace PL = ParameterLayout;
+
+frmTQ_Parameter::frmTQ_Parameter(LinkEngine* engine, const QString& meterNumber, QWidget* parent)
+    : QDialog(parent), m_engine(engine), m_table(new ParameterTable(this))
+{
+    setObjectName(QStringLiteral("frmTQ_Parameter"));
+    setWindowTitle(tr("Parameter"));
+
+    m_view = new QTableView;
+    m_view->setObjectName(QStringLiteral("ParameterTable"));
+    m_view->setModel(m_table);
+    m_view->horizontalHeader()->hide();
+    m_view->verticalHeader()->hide();
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->verticalHeader()->setDefaultSectionSize(19);
+    for (int group = 0; group < PL::GroupCount; ++group) {
+        m_view->setSpan(0, 2 * group, 1, 2);
+        m_view->setColumnWidth(2 * group, 62);
+        m_view->setColumnWidth(2 * group + 1, 70);
+    }
+    m_view->setSpan(m_table->cellIndex(PL::LegendColumn, PL::LegendRow).row(), PL::LegendColumn - 1,
+                    1, 3);
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() >= ParameterTable::HeaderRows)
+            clickCell(index.column() + 1, index.row() - ParameterTable::HeaderRows + 1);
+    });
+
+    auto* caption = new QLabel(tr("Meter No."));
+    m_meterNo = new QLabel;
+    m_meterNo->setObjectName(QStringLiteral("lblMeterNo"));
+    m_meterNo->setMinimumWidth(40);
+    m_meterNo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("prgReceive"));
+    m_progress->setRange(0, 100);
+    m_progress->setFormat(QStringLiteral("%p%"));
+    m_progress->setTextVisible(true);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("lblMessage"));
+    m_message->setMinimumWidth(240);
+    QFont bold = m_message->font();
+    bold.setBold(true);
+    m_message->setFont(bold);
+    auto* close = new QPushButton(tr("&Close"));
+    close->setObjectName(QStringLiteral("btnClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(caption);
+    top->addWidget(m_meterNo);
+    top->addSpacing(12);
+    top->addWidget(m_progress, 1);
+    top->addWidget(m_message, 2);
+    top->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_view, 1);
+
+    m_toggleColor = new QTimer(this);
+    m_toggleColor->setObjectName(QStringLiteral("tmrToggleColor"));
+    m_toggleColor->setInterval(ToggleColorMs);
+    connect(m_toggleColor, &QTimer::timeout, this, &frmTQ_Parameter::toggleMessageColor);
+    m_refresh = new QTimer(this);
+    m_refresh->setObjectName(QStringLiteral("tmrRefresh"));
+    m_refresh->setSingleShot(true);
+    m_refresh->setInterval(RefreshMs);
+    connect(m_refresh, &QTimer::timeout, this, &frmTQ_Parameter::refresh);
+
+    connect(m_engine, &LinkEngine::parameterProgress, this, &frmTQ_Parameter::setProgress);
+    connect(m_engine, &LinkEngine::parameterMessage, this, &frmTQ_Parameter::setMessage);
+    connect(m_engine, &LinkEngine::parameterRefreshStart, m_refresh, qOverload<>(&QTimer::start));
+
+    // The opening sequence.
+    m_meterNo->setText(meterNumber);
+    const LinkState& state = m_engine->state();
+    const auto& status = m_engine->tables().status;
+    if (state.selectedIndex >= 0 && state.selectedIndex < status.size())
+        m_modelWord = ModelWord(status[state.selectedIndex].model);
+    refresh();
+    m_engine->setWaitingWindow(true);
+    setProgress(0);
+    setMessage(QStringLiteral("Parameter receiving..."));
+    m_engine->request(21);
+
+    paintMessageColor();
+    m_toggleColor->start();
+    resize(14 * 66 + 40, 40 * 19 + 90);
+}
+
+frmTQ_Parameter::~frmTQ_Parameter()
+{
+    closingSequence();
+}
+
+QString frmTQ_Parameter::cellText(int column, int row) const
+{
+    return m_table->text(column, row);
+}
+
+QString frmTQ_Parameter::message() const
+{
+    return m_message->text();
+}
+
+int frmTQ_Parameter::progress() const
+{
+    return m_progress->value();
+}
+
+void frmTQ_Parameter::setMessage(const QString& text)
+{
+    m_message->setText(text);
+}
+
+void frmTQ_Parameter::setProgress(int percent)
+{
+    m_progress->setValue(percent);
+}
+
+void frmTQ_Parameter::toggleMessageColor()
+{
+    m_messageBlue = !m_messageBlue;
+    paintMessageColor();
+}
+
+void frmTQ_Parameter::paintMessageColor()
+{
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText, m_messageBlue ? QColor(Qt::blue) : QColor(0x008000));
+    m_message->setPalette(palette);
+}
+
+void frmTQ_Parameter::refresh()
+{
+    m_table->refresh(m_engine->tables().image);
+}
+
+void frmTQ_Parameter::clickCell(int column, int row)
+{
+    const ParameterClick click = DispatchParameterClick(column, row, m_modelWord);
+    setMessage(click.message);
+    if (click.dialog == ParameterDialog::None)
+        return;
+    std::unique_ptr<ParamDialog> dialog(makeDialog(click.dialog));
+    if (!dialog)
+        return;
+    if (runDialog(dialog.get()) == QDialog::Accepted)
+        postWrite(*dialog);
+}
+
+ParamDialog* frmTQ_Parameter::makeDialog(ParameterDialog which)
+{
+    const ParameterTexts texts = [this](int column, int row) { return cellText(column, row); };
+    // The meter's own decimals: from its monitoring record, or, before the first poll has
+    // filled that, from the input registers this screen has just read of the same meter. An
+    // empty record would read as 0 decimals and write 123.4 as 123 to a one-decimal meter.
+    const RegisterImage& image = m_engine->tables().image;
+    int decimals =
+        DecimalCount(int(image.number(610)), int(image.number(611)), int(image.number(614)));
+    const LinkState& state = m_engine->state();
+    const auto& monitoring = m_engine->tables().monitoring;
+    if (state.selectedIndex >= 0 && state.selectedIndex < monitoring.size() &&
+        monitoring[state.selectedIndex].polled) {
+        const MonitoringRecord& record = monitoring[state.selectedIndex];
+        decimals = DecimalCount(int(record.number(MonitoringRecord::INP)),
+                                int(record.number(MonitoringRecord::UNIT)),
+                                int(record.number(MonitoringRecord::DPP)));
+    }
+    switch (which) {
+    case ParameterDialog::Input:
+        return new frmTQ_P_IN(texts, decimals, this);
+    case ParameterDialog::Control:
+        return new frmTQ_P_Control(texts, decimals, this);
+    case ParameterDialog::Output:
+        return new frmTQ_P_OUT(texts, decimals, this);
+    case ParameterDialog::SetValue:
+        return new frmTQ_P_SV(texts, decimals, this);
+    case ParameterDialog::AutoTuning:
+        return new frmTQ_P_AT(texts, decimals, this);
+    case ParameterDialog::Pid:
+        return new frmTQ_P_PID(texts, decimals, this);
+    case ParameterDialog::Alarm:
+        return new frmTQ_P_ALM(texts, decimals, this);
+    case ParameterDialog::HeaterBreak:
+        return new frmTQ_P_HBA(texts, decimals, this);
+    case ParameterDialog::Retransmission:
+        return new frmTQ_P_RET(texts, decimals, this);
+    case ParameterDialog::Remote:
+        return new frmTQ_P_Remote(texts, decimals, this);
+    case ParameterDialog::None:
+        break;
+    }
+    return nullptr;
+}
+
+int frmTQ_Parameter::runDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+void frmTQ_Parameter::postWrite(const ParamDialog& dialog)
+{
+    const GroupWriteRequest& request = dialog.writeRequest();
+    if (request.kind == 0)
+        return;
+    if (!request.rangeValues.isEmpty())
+        m_engine->setRangeValues(request.rangeValues);
+    m_engine->requestFixedWrite(request.kind, request.values);
+}
+
+void frmTQ_Parameter::done(int result)
+{
+    closingSequence();
+    QDialog::done(result);
+}
+
+void frmTQ_Parameter::closingSequence()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_toggleColor->stop();
+    m_engine->setWaitingWindow(false);
+    const int percent = progress();
+    if (percent > 0 && percent < 100)
+        m_engine->request(11); // abandons the rest of the reading
+}
