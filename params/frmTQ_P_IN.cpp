@@ -50,6 +50,9 @@ frmTQ_P_IN::frmTQ_P_IN(const ParameterTexts& texts, int decimals, QWidget* paren
     m_types->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_types->setSelectionMode(QAbstractItemView::SingleSelection);
     m_types->verticalHeader()->hide();
+    // Compact rows, and enough of them in view to choose a type without much scrolling.
+    m_types->verticalHeader()->setDefaultSectionSize(20);
+    m_types->setMinimumHeight(20 * 10 + 26);
     const QList<InputTypes::Row> rows = InputTypes::table();
     m_types->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
