@@ -8,6 +8,7 @@
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
+#include "bench_wait.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -91,19 +92,6 @@ private:
 bool isPoll(const QByteArray& frame)
 {
     return frame.mid(3, 7) == "DRR,18,";
-}
-
-// Runs the event loop until done() holds or timeoutMs has passed.
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
 }
 
 // Pairs every poll frame with the batches read before the next frame; cycles with anything

@@ -14,6 +14,7 @@
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
+#include "bench_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -84,19 +85,6 @@ int blockOf(const QByteArray& frame)
 double msBetween(qint64 fromNs, qint64 toNs)
 {
     return double(toNs - fromNs) / 1e6;
-}
-
-// Runs the event loop until done() holds or timeoutMs has passed.
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
 }
 
 // One clean read: the five frames in order, each followed by its reply's batches, and
