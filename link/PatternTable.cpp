@@ -1,6 +1,7 @@
 #include "PatternTable.h"
 
 #include "Numbers.h"
+#include "RegisterValue.h"
 
 #include <cmath>
 
@@ -60,4 +61,14 @@ QList<int> PatternTable::registerValues() const
     for (int row = 1; row <= RowCount; ++row)
         values << RoundToInt(number(row));
     return values;
+}
+
+bool PatternTable::fitsRegisters() const
+{
+    for (int row = 1; row <= RowCount; ++row) {
+        const double value = RoundHalfEven(number(row));
+        if (value < RegisterValue::Min || value > RegisterValue::Max)
+            return false;
+    }
+    return true;
 }

@@ -36,6 +36,9 @@ public:
 
     /// The 26 register values of a pattern write: each row rounded, halves to even.
     QList<int> registerValues() const;
+    /// Whether every row, rounded as registerValues does, lies within -32768..32767: a
+    /// write frame carries four hex digits, which would wrap a larger value into another.
+    bool fitsRegisters() const;
 
 private:
     std::array<QString, RowCount> m_rows;

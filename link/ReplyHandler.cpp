@@ -148,8 +148,20 @@ bool ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<int>& se
     } else if (kind == 105) {
         *next = Next::InputPause; // the meter re-ranges after an input-type change
     } else if (kind == 200) {
-        m_pattern.rescale(values[0].toInt());
-        m_state.currentKind = 201;
+        // Scaled apart: a value pushed past the 16-bit range would wrap into another set
+        // value on the line, so then nothing is sent and the pattern stays as it was.
+        PatternTable scaled = m_pattern;
+        scaled.rescale(values[0].toInt());
+        if (scaled.fitsRegisters()) {
+            m_pattern = scaled;
+            m_state.currentKind = 201;
+        } else {
+            if (m_state.waitingWindow)
+                emit patternMessage(
+                    QStringLiteral("Pattern Data - Send Fail. (value out of range)"));
+            m_state.cursor = firstIdentified();
+            m_state.currentKind = 11;
+        }
     } else if (kind == 201) {
         if (m_state.waitingWindow)
             emit patternMessage(QStringLiteral("Pattern Data - Send Complete."));

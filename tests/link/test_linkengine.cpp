@@ -201,6 +201,7 @@ private slots:
     void chainStoresOnlyWhileAWindowWaits_data();
     void chainStoresOnlyWhileAWindowWaits();
     void patternDownloadRescalesThenWrites();
+    void patternDownloadOutOfRangeSendsNothing();
     void inputWritePausesThenWritesRange_data();
     void inputWritePausesThenWritesRange();
     void autoTuningToggleValue_data();
@@ -500,6 +501,35 @@ void TestLinkEngine::patternDownloadRescalesThenWrites()
     QCOMPARE(write.values.at(6), -1); // TM2 stays off
     QCOMPARE(pattern.dpText(), QString("2"));
     QCOMPARE(line.cycle().brief(), QString("DRR1/18"));
+}
+
+// A rescale that would push a set value past the 16-bit range writes nothing and keeps
+// the pattern as it was.
+void TestLinkEngine::patternDownloadOutOfRangeSendsNothing()
+{
+    Line line({1});
+    line.meters[1].registers = {{614, 1}};
+    QVERIFY(line.open());
+    line.cycles(2);
+    QSignalSpy message(&line.engine, &LinkEngine::patternMessage);
+    PatternTable& pattern = line.engine.pattern();
+    pattern.setText(4, "5000"); // SV1: 50000 in the meter's decimal point
+    pattern.setText(5, "90");   // TM1
+    QStringList before;
+    for (int row = 1; row <= PatternTable::RowCount; ++row)
+        before << pattern.text(row);
+    line.engine.setWaitingWindow(true);
+    line.engine.request(200);
+    QCOMPARE(line.cycle().addresses, QList<int>{614});
+    QCOMPARE(message.count(), 1);
+    QCOMPARE(message.at(0).at(0).toString(),
+             QString("Pattern Data - Send Fail. (value out of range)"));
+    QStringList after;
+    for (int row = 1; row <= PatternTable::RowCount; ++row)
+        after << pattern.text(row);
+    QCOMPARE(after, before);
+    QCOMPARE(pattern.dpText(), QString("0"));
+    QCOMPARE(line.cycle().brief(), QString("DRR1/18")); // a poll, no pattern write
 }
 
 // The pause after the input-type write and the range write are one operation: a request

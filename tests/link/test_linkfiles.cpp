@@ -21,6 +21,8 @@ private slots:
     void patternDefaults();
     void patternRescale_data();
     void patternRescale();
+    void patternFitsRegistersChecksEveryRow_data();
+    void patternFitsRegistersChecksEveryRow();
 
 private:
     QTemporaryDir m_dir;
@@ -142,14 +144,34 @@ void TestLinkFiles::patternRescale_data()
     QTest::addColumn<int>("newDp");
     QTest::addColumn<QString>("sv");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("written"); // the register value a download writes
+    QTest::addColumn<bool>("fits");   // within -32768..32767, so the download may go out
     QTest::newRow("1 to 2 multiplies by 10") << "1" << 2 << "1505"
-                                             << "15050";
+                                             << "15050" << 15050 << true;
     QTest::newRow("2 to 0 divides, halves to even") << "2" << 0 << "1250"
-                                                    << "12";
+                                                    << "12" << 12 << true;
     QTest::newRow("non-integer text is rounded first") << "0" << 1 << "123.5"
-                                                       << "1240";
-    QTest::newRow("same DP leaves text") << "1" << 1 << "123.4"
-                                         << "123.4";
+                                                       << "1240" << 1240 << true;
+    QTest::newRow("same DP leaves text, rounded when written") << "1" << 1 << "123.4"
+                                                               << "123.4" << 123 << true;
+    QTest::newRow("same DP, a half rounds to even when written") << "0" << 0 << "122.5"
+                                                                 << "122.5" << 122 << true;
+    QTest::newRow("DP 0 SSV -200 to meter 1") << "0" << 1 << "-200"
+                                              << "-2000" << -2000 << true;
+    QTest::newRow("DP 0 SV 150 to meter 1") << "0" << 1 << "150"
+                                            << "1500" << 1500 << true;
+    QTest::newRow("DP 1 SV 1234 to meter 0") << "1" << 0 << "1234"
+                                             << "123" << 123 << true;
+    QTest::newRow("top bound fits") << "2" << 2 << "32767"
+                                    << "32767" << 32767 << true;
+    QTest::newRow("bottom bound reached by rounding") << "2" << 2 << "-32768.5"
+                                                      << "-32768.5" << -32768 << true;
+    QTest::newRow("rounding passes the top") << "2" << 2 << "32767.5"
+                                             << "32767.5" << 32768 << false;
+    QTest::newRow("DP 0 SV 5000 to meter 1 passes the top") << "0" << 1 << "5000"
+                                                            << "50000" << 50000 << false;
+    QTest::newRow("DP 0 SV -3300 to meter 1 passes the bottom") << "0" << 1 << "-3300"
+                                                                << "-33000" << -33000 << false;
 }
 
 void TestLinkFiles::patternRescale()
@@ -158,6 +180,8 @@ void TestLinkFiles::patternRescale()
     QFETCH(int, newDp);
     QFETCH(QString, sv);
     QFETCH(QString, expected);
+    QFETCH(int, written);
+    QFETCH(bool, fits);
     PatternTable table;
     table.setDpText(oldDp);
     table.setText(3, sv);   // SSV
@@ -170,6 +194,35 @@ void TestLinkFiles::patternRescale()
     QCOMPARE(table.text(5), QString("30"));
     QCOMPARE(table.text(1), QString("5"));
     QCOMPARE(table.dpText(), QString::number(newDp));
+    const QList<int> values = table.registerValues();
+    QCOMPARE(values.at(2), written);
+    QCOMPARE(values.at(21), written);
+    QCOMPARE(values.at(4), 30);
+    QCOMPARE(table.fitsRegisters(), fits);
+}
+
+// Every row goes out in four hex digits, not only the set values.
+void TestLinkFiles::patternFitsRegistersChecksEveryRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("defaults") << 0 << "" << true;
+    QTest::newRow("WZ past the top") << 1 << "32768" << false;
+    QTest::newRow("TM1 past the top") << 5 << "40000" << false;
+    QTest::newRow("STC past the bottom") << 26 << "-32769" << false;
+    QTest::newRow("TM10 at the bottom") << 23 << "-32768" << true;
+}
+
+void TestLinkFiles::patternFitsRegistersChecksEveryRow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    PatternTable table;
+    if (row > 0)
+        table.setText(row, text);
+    QCOMPARE(table.fitsRegisters(), fits);
 }
 
 QTEST_GUILESS_MAIN(TestLinkFiles)

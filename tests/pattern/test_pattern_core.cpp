@@ -1,0 +1,459 @@
+// The pattern editor's display rules, segment count and profile points, and the pattern file.
+#include "PatternFile.h"
+#include "PatternFormat.h"
+#include "PatternTable.h"
+#include "TableFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace PatternFormat;
+
+namespace {
+
+const QStringList kAllOff(10, QStringLiteral("OFF"));
+
+// Ten grid texts: the given ones first, "OFF" after them.
+QStringList times(QStringList first)
+{
+    while (first.size() < 10)
+        first << QStringLiteral("OFF");
+    return first;
+}
+
+QStringList allTexts(const PatternTable& table)
+{
+    QStringList texts;
+    for (int row = 1; row <= PatternTable::RowCount; ++row)
+        texts << table.text(row);
+    return texts << table.dpText();
+}
+
+} // namespace
+
+class TestPatternCore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void segmentsAndProfile_data();
+    void segmentsAndProfile();
+    void defaultsShowNoSegment();
+    void setValueText_data();
+    void setValueText();
+    void timeText_data();
+    void timeText();
+    void timePartsAndValue_data();
+    void timePartsAndValue();
+    void timeEntryEdges();
+    void waitZoneIsShownUnscaled();
+    void listTexts_data();
+    void listTexts();
+    void unitLabels_data();
+    void unitLabels();
+    void timePartLimits_data();
+    void timePartLimits();
+    void fileNameRule_data();
+    void fileNameRule();
+    void saveThenLoadRestoresTexts();
+    void failedLoadLeavesTable_data();
+    void failedLoadLeavesTable();
+    void saveIntoMissingFolderFails();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestPatternCore::segmentsAndProfile_data()
+{
+    QTest::addColumn<QStringList>("timeTexts");
+    QTest::addColumn<QStringList>("svTexts");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<QPointF>>("points");
+
+    const QStringList sv{"10", "20", "30", "40", "50", "60", "70", "80", "90", "100"};
+    QTest::newRow("all off") << kAllOff << sv << 0 << QList<QPointF>{{0, 0}};
+    QTest::newRow("ten segments") << QStringList{"00:10", "00:10", "00:10", "00:10", "00:10",
+                                                 "00:10", "00:10", "00:10", "00:10", "01:00"}
+                                  << sv << 10
+                                  << QList<QPointF>{{0, 0},   {10, 10}, {20, 20},  {30, 30},
+                                                    {40, 40}, {50, 50}, {60, 60},  {70, 70},
+                                                    {80, 80}, {90, 90}, {150, 100}};
+    QTest::newRow("00:00 ends the pattern") << times({"01:00", "00:00", "02:00", "03:00"}) << sv
+                                            << 1 << QList<QPointF>{{0, 0}, {60, 10}};
+    QTest::newRow("OFF after used segments") << times({"00:05", "00:05", "00:05"}) << sv << 3
+                                             << QList<QPointF>{{0, 0}, {5, 10}, {10, 20}, {15, 30}};
+    QTest::newRow("mSec 01:30 + 00:45 in seconds")
+        << times({"01:30", "00:45"}) << QStringList{"25.5", "-3.0"} << 2
+        << QList<QPointF>{{0, 0}, {90, 25.5}, {135, -3}};
+    QTest::newRow("hMin in minutes, long first part")
+        << times({"10:00", "100:00"}) << QStringList{"-200", "0.005"} << 2
+        << QList<QPointF>{{0, 0}, {600, -200}, {6600, 0.005}};
+    // An empty TIME cell neither ends the pattern nor adds time.
+    QTest::newRow("short time text adds nothing")
+        << times({"01:00", "", "00:30"}) << sv << 3
+        << QList<QPointF>{{0, 0}, {60, 10}, {60, 20}, {90, 30}};
+    QTest::newRow("SV text without a number counts 0")
+        << times({"00:01"}) << QStringList{"x"} << 1 << QList<QPointF>{{0, 0}, {1, 0}};
+}
+
+void TestPatternCore::segmentsAndProfile()
+{
+    QFETCH(QStringList, timeTexts);
+    QFETCH(QStringList, svTexts);
+    QFETCH(int, count);
+    QFETCH(QList<QPointF>, points);
+    QCOMPARE(SegmentCount(timeTexts), count);
+    QCOMPARE(ChartPoints(svTexts, timeTexts, count), points);
+}
+
+// After New the grid, shown through the display rules, holds no used segment.
+void TestPatternCore::defaultsShowNoSegment()
+{
+    PatternTable table;
+    table.setText(5, "90");
+    table.resetToDefaults();
+    QStringList svTexts;
+    QStringList timeTexts;
+    for (int k = 1; k <= 10; ++k) {
+        svTexts << PatternFormat::setValueText(table.number(2 * k + 2), int(table.dp()));
+        timeTexts << PatternFormat::timeText(table.number(2 * k + 3));
+    }
+    QCOMPARE(svTexts, QStringList(10, "-200"));
+    QCOMPARE(timeTexts, kAllOff);
+    QCOMPARE(SegmentCount(timeTexts), 0);
+    QCOMPARE(ChartPoints(svTexts, timeTexts, 0), QList<QPointF>{QPointF(0, 0)});
+}
+
+void TestPatternCore::setValueText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("dp");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("DP 0") << -200.0 << 0 << "-200";
+    QTest::newRow("DP 0 zero") << 0.0 << 0 << "0";
+    QTest::newRow("DP 0 non-integer text rounds") << 123.4 << 0 << "123";
+    QTest::newRow("DP 1") << 255.0 << 1 << "25.5";
+    QTest::newRow("DP 1 keeps the trailing zero") << 100.0 << 1 << "10.0";
+    QTest::newRow("DP 1 negative") << -2000.0 << 1 << "-200.0";
+    QTest::newRow("DP 3") << 1234.0 << 3 << "1.234";
+    QTest::newRow("DP 3 negative below one") << -5.0 << 3 << "-0.005";
+    QTest::newRow("DP 3 zero") << 0.0 << 3 << "0.000";
+    QTest::newRow("negative DP counts as 0") << 12.0 << -1 << "12";
+    QTest::newRow("no minus zero") << -0.4 << 0 << "0";
+}
+
+void TestPatternCore::setValueText()
+{
+    QFETCH(double, value);
+    QFETCH(int, dp);
+    QFETCH(QString, expected);
+    QCOMPARE(PatternFormat::setValueText(value, dp), expected);
+}
+
+void TestPatternCore::timeText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("off") << -1.0 << "OFF";
+    QTest::newRow("just below zero") << -0.5 << "OFF";
+    QTest::newRow("zero") << 0.0 << "00:00";
+    QTest::newRow("two parts padded") << 125.0 << "02:05";
+    QTest::newRow("largest limited entry") << 5999.0 << "99:59";
+    QTest::newRow("three-digit first part") << 6000.0 << "100:00";
+}
+
+void TestPatternCore::timeText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(PatternFormat::timeText(value), expected);
+}
+
+void TestPatternCore::timePartsAndValue_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("zero") << 0.0 << "0"
+                          << "0";
+    QTest::newRow("plain integers") << 125.0 << "2"
+                                    << "5";
+    QTest::newRow("whole hours") << 6000.0 << "100"
+                                 << "0";
+    QTest::newRow("below one unit") << 59.0 << "0"
+                                    << "59";
+}
+
+// The two fields show a value's parts, and their entries give the value back.
+void TestPatternCore::timePartsAndValue()
+{
+    QFETCH(double, value);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QCOMPARE(timeParts(value), qMakePair(first, second));
+    QCOMPARE(timeValue(first, second), value);
+}
+
+void TestPatternCore::waitZoneIsShownUnscaled()
+{
+    QCOMPARE(waitZoneText(15), QString("15"));
+    QCOMPARE(waitZoneText(-3), QString("-3"));
+    QCOMPARE(waitZoneText(2.5), QString("2.5"));
+}
+
+void TestPatternCore::timeEntryEdges()
+{
+    QCOMPARE(timeParts(-1), qMakePair(QString("0"), QString("0")));
+    QCOMPARE(timeValue("", ""), 0.0);
+    QCOMPARE(timeValue("1h", "30m"), 90.0);
+    QCOMPARE(timeValue("-1", "5"), -55.0);
+}
+
+void TestPatternCore::listTexts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("JC 0") << "JC" << 0.0 << "RST";
+    QTest::newRow("JC 1") << "JC" << 1.0 << "REPT";
+    QTest::newRow("JC 2") << "JC" << 2.0 << "LOCA";
+    QTest::newRow("JC 3") << "JC" << 3.0 << "HOLD";
+    QTest::newRow("JC 4 is RST") << "JC" << 4.0 << "RST";
+    QTest::newRow("JC -1 is RST") << "JC" << -1.0 << "RST";
+    QTest::newRow("JC 1.5 is RST") << "JC" << 1.5 << "RST";
+    QTest::newRow("TMU 0") << "TMU" << 0.0 << "hMin";
+    QTest::newRow("TMU 0.5") << "TMU" << 0.5 << "hMin";
+    QTest::newRow("TMU -1") << "TMU" << -1.0 << "hMin";
+    QTest::newRow("TMU 1") << "TMU" << 1.0 << "mSec";
+    QTest::newRow("TMU 7") << "TMU" << 7.0 << "mSec";
+    QTest::newRow("STC 0") << "STC" << 0.0 << "SSV";
+    QTest::newRow("STC 1") << "STC" << 1.0 << "PV1";
+    QTest::newRow("STC 2") << "STC" << 2.0 << "PV2";
+    QTest::newRow("STC 3 is SSV") << "STC" << 3.0 << "SSV";
+}
+
+// The shown entry for a stored code; a list's position is the code it stores.
+void TestPatternCore::listTexts()
+{
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QString text;
+    if (field == "JC") {
+        text = endActionText(value);
+        QCOMPARE(endActions(), (QStringList{"RST", "REPT", "LOCA", "HOLD"}));
+    } else if (field == "TMU") {
+        text = timeUnitText(value);
+        QCOMPARE(timeUnits(), (QStringList{"hMin", "mSec"}));
+    } else {
+        text = startModeText(value);
+        QCOMPARE(startModes(), (QStringList{"SSV", "PV1", "PV2"}));
+    }
+    QCOMPARE(text, expected);
+}
+
+void TestPatternCore::unitLabels_data()
+{
+    QTest::addColumn<QString>("timeUnit");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("hMin") << "hMin"
+                          << "h"
+                          << "m";
+    QTest::newRow("mSec") << "mSec"
+                          << "m"
+                          << "s";
+    QTest::newRow("other") << ""
+                           << "m"
+                           << "s";
+}
+
+void TestPatternCore::unitLabels()
+{
+    QFETCH(QString, timeUnit);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QCOMPARE(PatternFormat::unitLabels(timeUnit), qMakePair(first, second));
+}
+
+void TestPatternCore::timePartLimits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("negative") << "-1"
+                              << "0"
+                              << "0";
+    QTest::newRow("negative fraction") << "-0.5"
+                                       << "0"
+                                       << "0";
+    QTest::newRow("in both ranges kept as typed") << "07"
+                                                  << "07"
+                                                  << "07";
+    QTest::newRow("59 is the second's top") << "59"
+                                            << "59"
+                                            << "59";
+    QTest::newRow("60 only for the first") << "60"
+                                           << "60"
+                                           << "59";
+    QTest::newRow("99 is the first's top") << "99"
+                                           << "99"
+                                           << "59";
+    QTest::newRow("over 99") << "100"
+                             << "99"
+                             << "59";
+    QTest::newRow("just over 99") << "99.5"
+                                  << "99"
+                                  << "59";
+    QTest::newRow("no number kept") << "abc"
+                                    << "abc"
+                                    << "abc";
+    QTest::newRow("empty kept") << ""
+                                << ""
+                                << "";
+}
+
+void TestPatternCore::timePartLimits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QCOMPARE(limitFirstPart(text), first);
+    QCOMPARE(limitSecondPart(text), second);
+}
+
+void TestPatternCore::fileNameRule_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("expected"); // empty: refused
+    QTest::newRow("extension replaced") << "/p/pattern.dat"
+                                        << "/p/pattern.TQP";
+    QTest::newRow("own extension kept in form") << "/p/pattern.tqp"
+                                                << "/p/pattern.TQP";
+    QTest::newRow("no extension loses three characters") << "/p/data"
+                                                         << "/p/dTQP";
+    QTest::newRow("three characters") << "abc"
+                                      << "TQP";
+    QTest::newRow("two characters refused") << "ab"
+                                            << "";
+    QTest::newRow("empty refused") << ""
+                                   << "";
+}
+
+void TestPatternCore::fileNameRule()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, expected);
+    const std::optional<QString> name = PatternFile::fileName(chosen);
+    QCOMPARE(name.has_value(), !expected.isEmpty());
+    if (name)
+        QCOMPARE(*name, expected);
+    QCOMPARE(PatternFile::filter(), QString("TQ Pattern Data(*.TQP *.tqp)"));
+}
+
+void TestPatternCore::saveThenLoadRestoresTexts()
+{
+    QVERIFY(m_dir.isValid());
+    const QString folder = m_dir.filePath("roundtrip");
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/p.TQP";
+    PatternTable saved;
+    for (int row = 1; row <= PatternTable::RowCount; ++row)
+        saved.setText(row, QString::number(row * 7 - 60));
+    saved.setText(1, "");      // an empty cell stays empty
+    saved.setText(4, "123.4"); // a computed SV, not yet whole
+    saved.setText(6, "-0.50");
+    saved.setText(7, "12 min");
+    saved.setDpText("2");
+
+    QString error;
+    QVERIFY2(PatternFile::SavePattern(path, saved, &error), qPrintable(error));
+    PatternTable loaded;
+    QVERIFY2(PatternFile::LoadPattern(path, loaded, &error), qPrintable(error));
+    QCOMPARE(allTexts(loaded), allTexts(saved));
+    QCOMPARE(loaded.text(4), QString("123.4"));
+    QCOMPARE(loaded.text(1), QString(""));
+    QCOMPARE(loaded.dpText(), QString("2"));
+
+    // The file is a 27 x 2 table: mnemonics in column 1, texts in column 2, DP-P last.
+    const std::optional<TableData> data = TableFile::load(path);
+    QVERIFY(data);
+    QCOMPARE(data->rows, 27);
+    QCOMPARE(data->cols, 2);
+    QCOMPARE(data->text(1, 1), QString("WZ"));
+    QCOMPARE(data->text(3, 1), QString("SSV"));
+    QCOMPARE(data->text(4, 1), QString("SV1"));
+    QCOMPARE(data->text(23, 1), QString("TM10"));
+    QCOMPARE(data->text(26, 1), QString("STC"));
+    QCOMPARE(data->text(27, 1), QString("DP-P"));
+    QCOMPARE(data->text(27, 2), QString("2"));
+    QCOMPARE(data->text(4, 2), QString("123.4"));
+    // Written through a temporary file that was renamed: nothing else is left behind.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"p.TQP"});
+}
+
+void TestPatternCore::failedLoadLeavesTable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("corrupt file") << "corrupt";
+    QTest::newRow("truncated file") << "truncated";
+    QTest::newRow("table file of another size") << "size";
+    QTest::newRow("another table format") << "format";
+}
+
+void TestPatternCore::failedLoadLeavesTable()
+{
+    QFETCH(QString, kind);
+    QVERIFY(m_dir.isValid());
+    const QString path = m_dir.filePath("bad-" + kind + ".TQP");
+    PatternTable other;
+    other.setText(3, "777");
+    other.setDpText("1");
+    if (kind == "corrupt" || kind == "truncated" || kind == "format") {
+        QVERIFY(PatternFile::SavePattern(path, other));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        if (kind == "corrupt")
+            bytes = "\x01\xff not a pattern";
+        else if (kind == "truncated")
+            bytes = bytes.left(bytes.size() / 2);
+        else
+            bytes.replace("tq-table", "tq-other");
+        QVERIFY(file.resize(0));
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+    } else if (kind == "size") {
+        TableData data;
+        data.rows = 26;
+        data.cols = 2;
+        data.setText(3, 2, "777");
+        QVERIFY(TableFile::save(path, data));
+    }
+
+    PatternTable table;
+    table.setText(4, "123.4");
+    table.setText(5, "90");
+    table.setDpText("3");
+    const QStringList before = allTexts(table);
+    QString error;
+    QVERIFY(!PatternFile::LoadPattern(path, table, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(allTexts(table), before);
+}
+
+void TestPatternCore::saveIntoMissingFolderFails()
+{
+    QVERIFY(m_dir.isValid());
+    const QString path = m_dir.filePath("no-such-folder/p.TQP");
+    QString error;
+    QVERIFY(!PatternFile::SavePattern(path, PatternTable(), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(TestPatternCore)
+#include "test_pattern_core.moc"
