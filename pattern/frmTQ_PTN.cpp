@@ -1,0 +1,565 @@
+#include "frmTQ_PTN.h"
+
+#include "ChartWidget.h"
+#include "ColorValue.h"
+#include "LinkEngine.h"
+#include "Numbers.h"
+#include "PatternFile.h"
+#include "PatternFormat.h"
+#include "PatternTable.h"
+#include "RegisterValue.h"
+#include "frmTQ_PTN_SEG.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int SegmentCountMax = 10;
+constexpr int PreparedPoints = 99;
+constexpr int GridSvRow = 1;
+constexpr int GridTimeRow = 2;
+
+constexpr int WaitZoneRow = 1;
+constexpr int WaitTimeRow = 2;
+constexpr int StartSvRow = 3;
+constexpr int EndActionRow = 24;
+constexpr int TimeUnitRow = 25;
+constexpr int StartModeRow = 26;
+
+const QString ReceiveComplete = QStringLiteral("Pattern Data - Receive Complete.");
+
+QTableWidgetItem* fixedItem(const QString& text)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+QPushButton* button(const QString& text, const QString& name)
+{
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    // Return in a field must not press a button: every field already writes as it changes.
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* field(const QString& name, int width)
+{
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setMaximumWidth(width);
+    return edit;
+}
+
+// Runs a step under the busy pointer; the chart's redraw can take a moment on a slow machine.
+template <class F> void withBusyCursor(F&& step)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    step();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+frmTQ_PTN::frmTQ_PTN(LinkEngine* engine, QWidget* parent) : QDialog(parent), m_engine(engine)
+{
+    setObjectName(QStringLiteral("frmTQ_PTN"));
+    setWindowTitle(tr("Pattern"));
+
+    m_tmu = new QComboBox;
+    m_tmu->setObjectName(QStringLiteral("cmbTMU"));
+    m_tmu->addItems(PatternFormat::timeUnits());
+    m_wz = field(QStringLiteral("txtWZ"), 90);
+    m_wtm1 = field(QStringLiteral("txtWTM1"), 40);
+    m_wtm2 = field(QStringLiteral("txtWTM2"), 40);
+    m_wtmUnit1 = new QLabel;
+    m_wtmUnit1->setObjectName(QStringLiteral("lblWTMUnit1"));
+    m_wtmUnit2 = new QLabel;
+    m_wtmUnit2->setObjectName(QStringLiteral("lblWTMUnit2"));
+    m_ssv = field(QStringLiteral("txtSSV"), 90);
+    m_jc = new QComboBox;
+    m_jc->setObjectName(QStringLiteral("cmbJC"));
+    m_jc->addItems(PatternFormat::endActions());
+    m_stc = new QComboBox;
+    m_stc->setObjectName(QStringLiteral("cmbSTC"));
+    m_stc->addItems(PatternFormat::startModes());
+
+    auto* fields = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const QString& caption, QWidget* widget) {
+        fields->addWidget(new QLabel(caption), row, 0);
+        fields->addWidget(widget, row++, 1, 1, 4);
+    };
+    addRow(tr("Time Unit"), m_tmu);
+    addRow(tr("Wait Zone"), m_wz);
+    fields->addWidget(new QLabel(tr("Wait Time")), row, 0);
+    fields->addWidget(m_wtm1, row, 1);
+    fields->addWidget(m_wtmUnit1, row, 2);
+    fields->addWidget(m_wtm2, row, 3);
+    fields->addWidget(m_wtmUnit2, row++, 4);
+    addRow(tr("Start SV"), m_ssv);
+    addRow(tr("End Action"), m_jc);
+    addRow(tr("Start Mode"), m_stc);
+    fields->setRowStretch(row, 1);
+
+    // The header row and column are cells of the grid itself, as the caption texts are part
+    // of what the editor shows.
+    m_grid = new QTableWidget(3, SegmentCountMax + 1);
+    m_grid->setObjectName(QStringLiteral("sprdSEG"));
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setFocusPolicy(Qt::NoFocus);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->horizontalHeader()->setDefaultSectionSize(54);
+    m_grid->setColumnWidth(0, 46);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setFixedHeight(3 * 20 + 2 * m_grid->frameWidth());
+    m_grid->setMinimumWidth(46 + SegmentCountMax * 54 + 2 * m_grid->frameWidth());
+    const QBrush headerBrush = palette().brush(QPalette::Button);
+    auto header = [&](int r, int c, const QString& text) {
+        QTableWidgetItem* item = fixedItem(text);
+        item->setBackground(headerBrush);
+        m_grid->setItem(r, c, item);
+    };
+    header(0, 0, tr("SEG"));
+    header(GridSvRow, 0, tr("SV"));
+    header(GridTimeRow, 0, tr("TIME"));
+    for (int k = 1; k <= SegmentCountMax; ++k) {
+        header(0, k, QString::number(k));
+        m_grid->setItem(GridSvRow, k, fixedItem(QString()));
+        m_grid->setItem(GridTimeRow, k, fixedItem(QString()));
+    }
+    connect(m_grid, &QTableWidget::cellClicked, this,
+            [this](int, int column) { clickSegment(column); });
+
+    m_chart = new ChartWidget;
+    m_chart->setObjectName(QStringLiteral("chtPattern"));
+    m_chart->setMinimumSize(480, 260);
+    m_3d = new QCheckBox(tr("3D"));
+    m_3d->setObjectName(QStringLiteral("chk3D"));
+    m_3d->setChecked(true);
+    connect(m_3d, &QCheckBox::toggled, m_chart, &ChartWidget::ChartSet3D);
+
+    m_dpLabel = new QLabel;
+    m_dpLabel->setObjectName(QStringLiteral("lblDP"));
+    m_dpLabel->hide();
+    m_maxSegLabel = new QLabel;
+    m_maxSegLabel->setObjectName(QStringLiteral("lblMaxSEG"));
+    m_maxSegLabel->hide();
+    m_fileLabel = new QLabel;
+    m_fileLabel->setObjectName(QStringLiteral("lblFileName"));
+    m_fileLabel->setFrameShape(QFrame::Panel);
+    m_fileLabel->setFrameShadow(QFrame::Sunken);
+    m_fileLabel->setMinimumWidth(300);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("lblMessage"));
+    QFont bold = m_message->font();
+    bold.setBold(true);
+    m_message->setFont(bold);
+    QPalette messagePalette = m_message->palette();
+    messagePalette.setColor(QPalette::WindowText, Qt::blue);
+    m_message->setPalette(messagePalette);
+
+    QPushButton* newButton = button(tr("&New"), QStringLiteral("btnNew"));
+    QPushButton* openButton = button(tr("&Open"), QStringLiteral("btnOpen"));
+    m_download = button(tr("&Download (PC->TQ)"), QStringLiteral("btnDownload"));
+    m_upload = button(tr("&Upload (TQ->PC)"), QStringLiteral("btnUpload"));
+    QPushButton* saveButton = button(tr("&Save"), QStringLiteral("btnSave"));
+    QPushButton* saveAsButton = button(tr("Save &As"), QStringLiteral("btnSaveAs"));
+    QPushButton* closeButton = button(tr("&Close"), QStringLiteral("btnClose"));
+    connect(newButton, &QPushButton::clicked, this, &frmTQ_PTN::newPattern);
+    connect(openButton, &QPushButton::clicked, this, &frmTQ_PTN::openPattern);
+    connect(m_download, &QPushButton::clicked, this, &frmTQ_PTN::download);
+    connect(m_upload, &QPushButton::clicked, this, &frmTQ_PTN::upload);
+    connect(saveButton, &QPushButton::clicked, this, &frmTQ_PTN::savePattern);
+    connect(saveAsButton, &QPushButton::clicked, this, &frmTQ_PTN::saveAsPattern);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* chartColumn = new QVBoxLayout;
+    chartColumn->addWidget(m_chart, 1);
+    auto* gridRow = new QHBoxLayout;
+    gridRow->addWidget(m_grid, 1);
+    gridRow->addWidget(m_3d);
+    chartColumn->addLayout(gridRow);
+    auto* body = new QHBoxLayout;
+    body->addLayout(fields);
+    body->addLayout(chartColumn, 1);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(tr("File Name")));
+    fileRow->addWidget(m_fileLabel, 1);
+    fileRow->addWidget(m_dpLabel);
+    fileRow->addWidget(m_maxSegLabel);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b :
+         {newButton, openButton, m_download, m_upload, saveButton, saveAsButton, closeButton})
+        buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(fileRow);
+    layout->addWidget(m_message);
+    layout->addLayout(buttons);
+
+    // Field edits: the text goes into the table as it changes, the limits apply when the edit
+    // ends, so the table holds the final text before any transfer or save.
+    connect(m_wz, &QLineEdit::textEdited, this, &frmTQ_PTN::editWaitZone);
+    connect(m_wtm1, &QLineEdit::textEdited, this, &frmTQ_PTN::editWaitTime);
+    connect(m_wtm2, &QLineEdit::textEdited, this, &frmTQ_PTN::editWaitTime);
+    connect(m_wtm1, &QLineEdit::editingFinished, this, &frmTQ_PTN::finishWaitTime);
+    connect(m_wtm2, &QLineEdit::editingFinished, this, &frmTQ_PTN::finishWaitTime);
+    connect(m_ssv, &QLineEdit::textEdited, this, &frmTQ_PTN::editStartSv);
+    connect(m_ssv, &QLineEdit::editingFinished, this, &frmTQ_PTN::finishStartSv);
+    connect(m_jc, &QComboBox::activated, this,
+            [this](int index) { table().setText(EndActionRow, QString::number(index)); });
+    connect(m_stc, &QComboBox::activated, this,
+            [this](int index) { table().setText(StartModeRow, QString::number(index)); });
+    connect(m_tmu, &QComboBox::activated, this, [this](int index) {
+        table().setText(TimeUnitRow, QString::number(index));
+        setUnitLabels();
+    });
+
+    m_graphTimer = new QTimer(this);
+    m_graphTimer->setObjectName(QStringLiteral("tmrDispGraph"));
+    m_graphTimer->setSingleShot(true);
+    m_graphTimer->setInterval(GraphDelayMs);
+    connect(m_graphTimer, &QTimer::timeout, this, &frmTQ_PTN::drawChart);
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setObjectName(QStringLiteral("tmrRefresh"));
+    m_pollTimer->setSingleShot(true);
+    m_pollTimer->setInterval(PollMs);
+    connect(m_pollTimer, &QTimer::timeout, this, &frmTQ_PTN::pollUpload);
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setObjectName(QStringLiteral("tmrRefresh2"));
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(RefreshDelayMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, &frmTQ_PTN::reload);
+
+    connect(m_engine, &LinkEngine::patternMessage, this, &frmTQ_PTN::setMessage);
+
+    // The transfer buttons follow the port as it is now, for the life of the window.
+    const bool portOpen = m_engine->isPortOpen();
+    m_download->setEnabled(portOpen);
+    m_upload->setEnabled(portOpen);
+
+    prepareChart();
+    reload();
+}
+
+frmTQ_PTN::~frmTQ_PTN()
+{
+    closingSequence();
+}
+
+PatternTable& frmTQ_PTN::table() const
+{
+    return m_engine->pattern();
+}
+
+int frmTQ_PTN::dp() const
+{
+    return std::max(m_dpLabel->text().toInt(), 0);
+}
+
+QString frmTQ_PTN::message() const
+{
+    return m_message->text();
+}
+
+void frmTQ_PTN::setMessage(const QString& text)
+{
+    m_message->setText(text);
+}
+
+void frmTQ_PTN::setUnitLabels()
+{
+    const QPair<QString, QString> units = PatternFormat::unitLabels(m_tmu->currentText());
+    m_wtmUnit1->setText(units.first);
+    m_wtmUnit2->setText(units.second);
+}
+
+void frmTQ_PTN::reload()
+{
+    const PatternTable& t = table();
+    const int decimals = std::max(int(t.dp()), 0);
+    m_dpLabel->setText(QString::number(decimals));
+
+    m_tmu->setCurrentText(PatternFormat::timeUnitText(t.number(TimeUnitRow)));
+    setUnitLabels();
+    m_wz->setText(PatternFormat::waitZoneText(t.number(WaitZoneRow)));
+    const QPair<QString, QString> wait = PatternFormat::timeParts(t.number(WaitTimeRow));
+    m_wtm1->setText(wait.first);
+    m_wtm2->setText(wait.second);
+    m_ssv->setText(PatternFormat::setValueText(t.number(StartSvRow), decimals));
+    m_jc->setCurrentText(PatternFormat::endActionText(t.number(EndActionRow)));
+    m_stc->setCurrentText(PatternFormat::startModeText(t.number(StartModeRow)));
+
+    QStringList times;
+    for (int k = 1; k <= SegmentCountMax; ++k) {
+        m_grid->item(GridSvRow, k)
+            ->setText(PatternFormat::setValueText(t.number(2 * k + 2), decimals));
+        const QString time = PatternFormat::timeText(t.number(2 * k + 3));
+        m_grid->item(GridTimeRow, k)->setText(time);
+        times << time;
+    }
+    m_segmentCount = PatternFormat::SegmentCount(times);
+    m_maxSegLabel->setText(QString::number(m_segmentCount));
+    m_graphTimer->start();
+}
+
+void frmTQ_PTN::prepareChart()
+{
+    withBusyCursor([this] {
+        m_chart->ChartSetBackColor(ColorValue::fromColor(palette().color(QPalette::Button)));
+        m_chart->ChartOpenValues(ChartWidget::ValueKind::X, 1, PreparedPoints);
+        m_chart->ChartOpenValues(ChartWidget::ValueKind::Y, 1, PreparedPoints);
+        for (int i = 0; i < PreparedPoints; ++i) {
+            m_chart->ChartSetValue(0, i, HIDDEN_VALUE);
+            m_chart->ChartSetXValue(0, i, 0);
+        }
+        m_chart->ChartCloseValues(ChartWidget::ValueKind::X);
+        m_chart->ChartCloseValues(ChartWidget::ValueKind::Y);
+        m_chart->ChartSetTitle(ChartWidget::TitlePosition::Left, tr("Temp"));
+        m_chart->ChartSetTitle(ChartWidget::TitlePosition::Bottom, tr("Time"));
+        m_chart->ChartSet3D(m_3d->isChecked());
+    });
+}
+
+void frmTQ_PTN::drawChart()
+{
+    withBusyCursor([this] {
+        QStringList svs;
+        QStringList times;
+        for (int k = 1; k <= SegmentCountMax; ++k) {
+            svs << m_grid->item(GridSvRow, k)->text();
+            times << m_grid->item(GridTimeRow, k)->text();
+        }
+        const QList<QPointF> points = PatternFormat::ChartPoints(svs, times, m_segmentCount);
+        const int count = int(points.size());
+        m_chart->ChartOpenValues(ChartWidget::ValueKind::X, 1, count);
+        m_chart->ChartOpenValues(ChartWidget::ValueKind::Y, 1, count);
+        for (int i = 0; i < count; ++i) {
+            m_chart->ChartSetXValue(0, i, points[i].x());
+            m_chart->ChartSetValue(0, i, points[i].y());
+        }
+        // The chart spans its X axis over the point numbers by itself; here X is time, so
+        // the axis is set to the profile's length. Closing the values then fits the value
+        // axis to the new points and redraws.
+        const double last = count > 0 ? points.last().x() : 0;
+        m_chart->ChartSetAxisMin(ChartWidget::Axis::X, 0);
+        m_chart->ChartSetAxisMax(ChartWidget::Axis::X, std::max(last, 1.0));
+        m_chart->ChartCloseValues(ChartWidget::ValueKind::X);
+        m_chart->ChartCloseValues(ChartWidget::ValueKind::Y);
+    });
+}
+
+void frmTQ_PTN::clickSegment(int column)
+{
+    if (column < 1 || column > SegmentCountMax || column > m_segmentCount + 1)
+        return;
+    frmTQ_PTN_SEG dialog(&table(), column, m_grid->item(GridSvRow, column)->text(),
+                         m_grid->item(GridTimeRow, column)->text(),
+                         {m_wtmUnit1->text(), m_wtmUnit2->text()}, dp(), this);
+    if (runDialog(&dialog) == QDialog::Accepted)
+        m_refreshTimer->start();
+}
+
+void frmTQ_PTN::editWaitZone(const QString& text)
+{
+    // Shown and stored as the meter's register holds it, as the parameter screen shows it.
+    table().setText(WaitZoneRow, text);
+}
+
+void frmTQ_PTN::editWaitTime()
+{
+    table().setText(WaitTimeRow,
+                    NumberText(PatternFormat::timeValue(m_wtm1->text(), m_wtm2->text())));
+}
+
+void frmTQ_PTN::finishWaitTime()
+{
+    const QString first = PatternFormat::limitFirstPart(m_wtm1->text());
+    const QString second = PatternFormat::limitSecondPart(m_wtm2->text());
+    if (first != m_wtm1->text())
+        m_wtm1->setText(first);
+    if (second != m_wtm2->text())
+        m_wtm2->setText(second);
+    editWaitTime();
+}
+
+void frmTQ_PTN::editStartSv(const QString& text)
+{
+    // The unrounded product: the download rounds it.
+    table().setText(StartSvRow, NumberText(LeadingNumber(text) * std::pow(10.0, dp())));
+}
+
+void frmTQ_PTN::finishStartSv()
+{
+    // SSV × 10^DP goes to a 16-bit register: a number past it would wrap into another value.
+    const RegisterValue value = RegisterValue::fromEntry(m_ssv->text(), dp());
+    if (!value.clamped)
+        return;
+    m_ssv->setText(value.boundText);
+    editStartSv(value.boundText);
+}
+
+void frmTQ_PTN::newPattern()
+{
+    table().resetToDefaults();
+    reload();
+}
+
+void frmTQ_PTN::openPattern()
+{
+    const QString chosen = askOpenFileName();
+    if (chosen.isEmpty())
+        return;
+    m_fileName = chosen;
+    m_fileLabel->setText(chosen);
+    const std::optional<QString> path = PatternFile::fileName(chosen);
+    if (!path)
+        return;
+    if (PatternFile::LoadPattern(*path, table()))
+        reload();
+    else
+        setMessage(QStringLiteral("File Open Fail."));
+}
+
+void frmTQ_PTN::savePattern()
+{
+    if (m_fileName.isEmpty())
+        saveAsPattern();
+    else
+        saveUnderRule();
+}
+
+void frmTQ_PTN::saveAsPattern()
+{
+    const QString chosen = askSaveFileName(m_fileName);
+    if (chosen.isEmpty())
+        return;
+    m_fileName = chosen;
+    m_fileLabel->setText(chosen);
+    saveUnderRule();
+}
+
+void frmTQ_PTN::saveUnderRule()
+{
+    const std::optional<QString> path = PatternFile::fileName(m_fileName);
+    if (!path)
+        return;
+    // A file that was not written must not look saved.
+    if (!PatternFile::SavePattern(*path, table()))
+        setMessage(QStringLiteral("File Save Fail."));
+}
+
+void frmTQ_PTN::download()
+{
+    const int selected = m_engine->state().selectedIndex;
+    const auto& monitoring = m_engine->tables().monitoring;
+    if (selected >= 0 && selected < monitoring.size() &&
+        monitoring[selected].number(MonitoringRecord::PROG) == 1) {
+        showMessageBox(QStringLiteral("Disable Download.(Program Running...)"));
+        return;
+    }
+    setMessage(QString());
+    m_engine->setWaitingWindow(true);
+    m_engine->request(200);
+}
+
+void frmTQ_PTN::upload()
+{
+    setMessage(QString());
+    m_engine->setWaitingWindow(true);
+    m_engine->request(30);
+    m_polls = 0;
+    m_uploading = true;
+    m_pollTimer->start();
+}
+
+void frmTQ_PTN::pollUpload()
+{
+    if (!m_uploading)
+        return;
+    if (message() == ReceiveComplete) {
+        m_uploading = false;
+        m_engine->setWaitingWindow(false);
+        reload();
+        return;
+    }
+    if (++m_polls < UploadPolls) {
+        m_pollTimer->start();
+        return;
+    }
+    // A silent meter would be asked for the pattern without end: give the line back to the
+    // monitoring and say so.
+    m_uploading = false;
+    m_engine->setWaitingWindow(false);
+    m_engine->request(11);
+    setMessage(QStringLiteral("Pattern Data - Receive Fail."));
+}
+
+void frmTQ_PTN::showEvent(QShowEvent* event)
+{
+    m_closed = false;
+    QDialog::showEvent(event);
+}
+
+void frmTQ_PTN::done(int result)
+{
+    closingSequence();
+    QDialog::done(result);
+}
+
+void frmTQ_PTN::closingSequence()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_pollTimer->stop();
+    if (m_uploading) {
+        // An upload under way is abandoned: the scheduler returns to monitoring.
+        m_uploading = false;
+        m_engine->request(11);
+    }
+    m_engine->setWaitingWindow(false);
+}
+
+int frmTQ_PTN::runDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+QString frmTQ_PTN::askOpenFileName()
+{
+    return QFileDialog::getOpenFileName(this, tr("Open"), QString(), PatternFile::filter());
+}
+
+QString frmTQ_PTN::askSaveFileName(const QString& preset)
+{
+    return QFileDialog::getSaveFileName(this, tr("Save As"), preset, PatternFile::filter());
+}
+
+void frmTQ_PTN::showMessageBox(const QString& text)
+{
+    QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+}
