@@ -14,13 +14,14 @@
 #include "SingleMeterPanel.h"
 #include "TrendGraph.h"
 #include "UsableMeters.h"
-#include "frmTQ_Parameter.h"
 #include "frmTQ_About.h"
+#include "frmTQ_PTN.h"
+#include "frmTQ_Parameter.h"
 #include "frmTQ_PassChk.h"
 #include "frmTQ_PassMdy.h"
-#include "frmTQ_Set_DSave.h"
 #include "frmTQ_SetEnv.h"
 #include "frmTQ_SetPort.h"
+#include "frmTQ_Set_DSave.h"
 #include "mdlAutoRunApp.h"
 
 #include <QCloseEvent>
@@ -174,7 +175,7 @@ QWidget* frmTQ_Main::buildLauncher()
          {{4, "Multi-Control", &frmTQ_Main::notYetAvailable, true},
           {11, "Multi-Monitoring", &frmTQ_Main::notYetAvailable, true},
           {5, "Parameter", &frmTQ_Main::parameter, true}}},
-        {"Program", {{10, "Pattern", &frmTQ_Main::notYetAvailable, true}}},
+        {"Program", {{10, "Pattern", &frmTQ_Main::pattern, true}}},
         {"Helper",
          {{6, "About", &frmTQ_Main::about, false},
           {7, "Help", &frmTQ_Main::help, true},
@@ -249,8 +250,7 @@ void frmTQ_Main::buildMenus()
              Qt::Key_F8);
 
     QMenu* program = menuBar()->addMenu(tr("&Program"));
-    addEntry(program, "mProgramPattern", tr("&Pattern"), true, &frmTQ_Main::notYetAvailable,
-             Qt::Key_F4);
+    addEntry(program, "mProgramPattern", tr("&Pattern"), true, &frmTQ_Main::pattern, Qt::Key_F4);
 
     QMenu* helper = menuBar()->addMenu(tr("&Helper"));
     addEntry(helper, "mHelpAbout", tr("&About"), false, &frmTQ_Main::about);
@@ -443,6 +443,14 @@ void frmTQ_Main::parameter()
     // Only reachable while online: SetOnline enables the entry and its button.
     frmTQ_Parameter screen(m_engine, m_select->selectedText(), this);
     runDialog(&screen);
+}
+
+void frmTQ_Main::pattern()
+{
+    // Offline too: patterns are edited and kept in files without a meter; the transfer
+    // buttons follow the port.
+    frmTQ_PTN editor(m_engine, this);
+    runDialog(&editor);
 }
 
 void frmTQ_Main::notYetAvailable()

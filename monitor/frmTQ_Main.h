@@ -72,6 +72,7 @@ private:
     void graphViewer();
     void commDataView();
     void parameter();
+    void pattern();
     void notYetAvailable();
     void displayGraphTick();
 

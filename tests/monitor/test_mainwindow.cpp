@@ -170,6 +170,8 @@ void TestMainWindow::lockBlocksEntries_data()
                                   << "port open" << true;
     QTest::newRow("Quit") << "mSetQuit"
                           << "exit question" << true;
+    QTest::newRow("Pattern F4") << "mProgramPattern"
+                                << "frmTQ_PTN" << true;
     QTest::newRow("Help F1") << "mHelpHelp"
                              << "open TQ RM.html" << true;
     QTest::newRow("Graph Viewer F9") << "mHelpGView"
