@@ -344,6 +344,8 @@ void LinkEngine::step()
                 m_state.addressList = m_postedAddresses;
                 m_state.writeCount = m_postedCount;
             }
+            if (m_state.currentKind == 105)
+                m_state.rangeValueList = m_postedRange;
         }
     }
     lightLamp(true);

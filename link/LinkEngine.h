@@ -76,7 +76,10 @@ public:
     void requestWrite(int kind, const QList<int>& addresses, const QList<int>& values);
     /// Kinds 101..111, 122, 129: the values in the order of the kind's registers.
     void requestFixedWrite(int kind, const QList<int>& values);
-    void setRangeValues(const QList<int>& values) { m_state.rangeValueList = values; }
+    /// The range list (612..619) that kind 110 writes after the input-type write 105 posted
+    /// with it; it becomes the link's range list when that 105 goes out.
+    void setRangeValues(const QList<int>& values) { m_postedRange = values; }
+    const QList<int>& postedRangeValues() const { return m_postedRange; }
     /// Moves the polling cursor to this list entry at the next step, for good.
     void setOneShotIndex(int index) { m_state.oneShotIndex = index; }
     /// A click on the status list: accepted only once identification chose a meter and when
@@ -165,6 +168,9 @@ private:
     QList<int> m_postedAddresses;
     QList<int> m_postedValues;
     int m_postedCount = 0;
+    // The range list posted with a 105: a second input write posted during the pause must not
+    // change the range list of the 105 already sent.
+    QList<int> m_postedRange = QList<int>(8, 0);
     QByteArray m_expectedHead; // station digits and command letters a reply must echo
     QStringList m_panels = QStringList(5);
     std::function<bool()> m_atRunning;

@@ -3,9 +3,11 @@
 #include "OkCancelRow.h"
 #include "RegisterValue.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ParamDialog::ParamDialog(ParameterDialog dialog, const QString& caption, int decimals,
@@ -18,7 +20,7 @@ ParamDialog::ParamDialog(ParameterDialog dialog, const QString& caption, int dec
     m_form = new QFormLayout;
     m_body->addLayout(m_form);
     outer->addLayout(m_body);
-    outer->addLayout(makeOkCancelRow(this));
+    outer->addLayout(makeOkCancelRow(this, &m_ok));
 }
 
 void ParamDialog::setListText(QComboBox* list, const QString& text)
@@ -74,6 +76,11 @@ bool ParamDialog::finishField(const Field& field)
     if (shown == text)
         return true;
     field.edit->setText(shown);
+    // The edit ended by Return in the field (which goes on to press OK) or by pressing OK
+    // itself: the corrected text has not been seen yet, so that OK must not write it.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == field.edit || focus == m_ok)
+        m_correctionUnseen = true;
     return false;
 }
 
@@ -95,9 +102,11 @@ GroupWriteRequest ParamDialog::buildRequest(const QList<int>& values) const
 
 void ParamDialog::accept()
 {
-    // A limit that still changes a field here was not seen by the operator: show it and
-    // wait for the next OK.
-    if (!finishEdits())
+    // A limit that changes a field here, or did so as part of this OK, was not seen by the
+    // operator: show it and wait for the next OK.
+    const bool unseen = m_correctionUnseen;
+    m_correctionUnseen = false;
+    if (!finishEdits() || unseen)
         return;
     m_request = buildRequest(GroupWrite::values(m_dialog, fieldTexts(), writeDecimals()));
     QDialog::accept();

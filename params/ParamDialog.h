@@ -10,6 +10,7 @@
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 
 /// Reads the parameter screen's shown text of the value cell at (column, row); the group
@@ -31,8 +32,10 @@ struct GroupWriteRequest
 /// Each number field has its dialog's own limit, if any, and then the 16-bit guard of its
 /// register: a text whose scaled value would leave −32768..32767 is replaced by the nearest
 /// bound in the field's units. OK first runs every limit again; when that changes a field the
-/// dialog stays open, so nothing is written that the operator has not seen. Otherwise OK turns
-/// the field texts into the value list (GroupWrite) and closes.
+/// dialog stays open, so nothing is written that the operator has not seen; the same holds when
+/// the correction came from the OK gesture itself (Return in the field, or the press on OK that
+/// ended the edit). Otherwise OK turns the field texts into the value list (GroupWrite) and
+/// closes.
 class ParamDialog : public QDialog
 {
     Q_OBJECT
@@ -98,4 +101,6 @@ private:
     QVBoxLayout* m_body;
     QList<Field> m_fields;
     GroupWriteRequest m_request;
+    QPushButton* m_ok = nullptr;
+    bool m_correctionUnseen = false; // a limit corrected a field as OK was pressed
 };

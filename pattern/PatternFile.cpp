@@ -38,6 +38,10 @@ std::optional<QString> fileName(const QString& chosenPath)
 {
     if (chosenPath.size() < 3)
         return std::nullopt;
+    // The rule replaces the extension by "TQP". Where file names ignore case that leaves a
+    // chosen "x.tqp" as the same file; here it would name another one, so keep it.
+    if (chosenPath.right(3).compare(QLatin1String("TQP"), Qt::CaseInsensitive) == 0)
+        return chosenPath;
     return chosenPath.left(chosenPath.size() - 3) + QStringLiteral("TQP");
 }
 

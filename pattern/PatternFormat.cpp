@@ -50,6 +50,8 @@ QString setValueText(double value, int dp)
 
 QString timeText(double value)
 {
+    // Shown as the download sends it: rounded to a whole number of units first.
+    value = RoundHalfEven(value);
     if (value < 0)
         return QStringLiteral("OFF");
     const auto parts = splitMinutes(value);
@@ -64,6 +66,7 @@ QString waitZoneText(double value)
 
 QPair<QString, QString> timeParts(double value)
 {
+    value = RoundHalfEven(value);
     if (value < 0)
         return {QStringLiteral("0"), QStringLiteral("0")};
     const auto parts = splitMinutes(value);

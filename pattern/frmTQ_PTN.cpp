@@ -223,6 +223,7 @@ frmTQ_PTN::frmTQ_PTN(LinkEngine* engine, QWidget* parent) : QDialog(parent), m_e
     // Field edits: the text goes into the table as it changes, the limits apply when the edit
     // ends, so the table holds the final text before any transfer or save.
     connect(m_wz, &QLineEdit::textEdited, this, &frmTQ_PTN::editWaitZone);
+    connect(m_wz, &QLineEdit::editingFinished, this, &frmTQ_PTN::finishWaitZone);
     connect(m_wtm1, &QLineEdit::textEdited, this, &frmTQ_PTN::editWaitTime);
     connect(m_wtm2, &QLineEdit::textEdited, this, &frmTQ_PTN::editWaitTime);
     connect(m_wtm1, &QLineEdit::editingFinished, this, &frmTQ_PTN::finishWaitTime);
@@ -277,7 +278,9 @@ PatternTable& frmTQ_PTN::table() const
 
 int frmTQ_PTN::dp() const
 {
-    return std::max(m_dpLabel->text().toInt(), 0);
+    // The table's DP as it is now: a download takes the meter's DP into the table before
+    // the editor shows it, and an entry must scale by the DP its row will be sent with.
+    return int(qBound(0.0, table().dp(), 9.0));
 }
 
 QString frmTQ_PTN::message() const
@@ -288,6 +291,9 @@ QString frmTQ_PTN::message() const
 void frmTQ_PTN::setMessage(const QString& text)
 {
     m_message->setText(text);
+    // The download took the meter's decimal point into the table: show it in that.
+    if (text == QLatin1String("Pattern Data - Send Complete."))
+        reload();
 }
 
 void frmTQ_PTN::setUnitLabels()
@@ -389,6 +395,25 @@ void frmTQ_PTN::editWaitZone(const QString& text)
     table().setText(WaitZoneRow, text);
 }
 
+void frmTQ_PTN::finishWaitZone()
+{
+    // Stored unscaled, so the register takes the number itself: hold it to 16 bits.
+    const RegisterValue value = RegisterValue::fromEntry(m_wz->text(), 0);
+    if (!value.clamped)
+        return;
+    m_wz->setText(value.boundText);
+    editWaitZone(value.boundText);
+}
+
+void frmTQ_PTN::finishEdits()
+{
+    // A button pressed by its shortcut leaves the focus in the field, so its edit has not
+    // ended: the limits run here before the table is sent or saved.
+    finishWaitZone();
+    finishWaitTime();
+    finishStartSv();
+}
+
 void frmTQ_PTN::editWaitTime()
 {
     table().setText(WaitTimeRow,
@@ -464,6 +489,7 @@ void frmTQ_PTN::saveAsPattern()
 
 void frmTQ_PTN::saveUnderRule()
 {
+    finishEdits();
     const std::optional<QString> path = PatternFile::fileName(m_fileName);
     if (!path)
         return;
@@ -481,6 +507,10 @@ void frmTQ_PTN::download()
         showMessageBox(QStringLiteral("Disable Download.(Program Running...)"));
         return;
     }
+    finishEdits();
+    // The download replaces an upload still waiting: its poll must not give up on it later.
+    m_uploading = false;
+    m_pollTimer->stop();
     setMessage(QString());
     m_engine->setWaitingWindow(true);
     m_engine->request(200);

@@ -68,6 +68,8 @@ private:
     void finishWaitTime();
     void editStartSv(const QString& text);
     void finishStartSv();
+    void finishWaitZone();
+    void finishEdits();
 
     void newPattern();
     void openPattern();

@@ -6,10 +6,12 @@
 #include "PatternTable.h"
 #include "RegisterValue.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -59,15 +61,31 @@ frmTQ_PTN_SEG::frmTQ_PTN_SEG(PatternTable* table, int segment, const QString& sv
     grid->addWidget(m_off, 3, 2, 1, 4);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(makeOkCancelRow(this));
+    layout->addLayout(makeOkCancelRow(this, &m_ok));
 
     connect(m_off, &QCheckBox::toggled, this, [this](bool off) {
         m_tm1->setEnabled(!off);
         m_tm2->setEnabled(!off);
+        // Ticked by the operator, OFF ends the pattern here: OK stores the time of empty
+        // fields, 0, which shows "00:00". A time left in the greyed fields would be stored
+        // and keep the segment running.
+        if (off) {
+            m_tm1->clear();
+            m_tm2->clear();
+        }
     });
-    connect(m_sv, &QLineEdit::editingFinished, this, [this] { finishSv(); });
-    connect(m_tm1, &QLineEdit::editingFinished, this, [this] { finishTimePart(m_tm1, true); });
-    connect(m_tm2, &QLineEdit::editingFinished, this, [this] { finishTimePart(m_tm2, false); });
+    connect(m_sv, &QLineEdit::editingFinished, this, [this] {
+        if (!finishSv())
+            noteCorrection(m_sv);
+    });
+    connect(m_tm1, &QLineEdit::editingFinished, this, [this] {
+        if (!finishTimePart(m_tm1, true))
+            noteCorrection(m_tm1);
+    });
+    connect(m_tm2, &QLineEdit::editingFinished, this, [this] {
+        if (!finishTimePart(m_tm2, false))
+            noteCorrection(m_tm2);
+    });
 
     m_loadTimer = new QTimer(this);
     m_loadTimer->setObjectName(QStringLiteral("tmrLoad"));
@@ -128,11 +146,22 @@ bool frmTQ_PTN_SEG::finishEdits()
     return unchanged;
 }
 
+void frmTQ_PTN_SEG::noteCorrection(const QLineEdit* edit)
+{
+    // The edit ended by Return in the field (which goes on to press OK) or by pressing OK
+    // itself: the corrected text has not been seen yet, so that OK must not write it.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == edit || focus == m_ok)
+        m_correctionUnseen = true;
+}
+
 void frmTQ_PTN_SEG::accept()
 {
-    // A limit that still changes a field here was not seen by the operator: show it and wait
-    // for the next OK.
-    if (!finishEdits())
+    // A limit that changes a field here, or did so as part of this OK, was not seen by the
+    // operator: show it and wait for the next OK.
+    const bool unseen = m_correctionUnseen;
+    m_correctionUnseen = false;
+    if (!finishEdits() || unseen)
         return;
     // The table keeps the unrounded product; the download rounds it.
     const double sv = LeadingNumber(m_sv->text()) * std::pow(10.0, m_dp);

@@ -7,6 +7,7 @@ class PatternTable;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 
 /// The segment dialog: the set value and time of one pattern segment, loaded from the editor's
@@ -37,6 +38,7 @@ private:
     bool finishEdits();
     bool finishSv();
     bool finishTimePart(QLineEdit* edit, bool first);
+    void noteCorrection(const QLineEdit* edit);
 
     PatternTable* m_table;
     int m_segment;
@@ -48,6 +50,8 @@ private:
     QLineEdit* m_sv;
     QLineEdit* m_tm1;
     QLineEdit* m_tm2;
+    QPushButton* m_ok = nullptr;
+    bool m_correctionUnseen = false; // a limit corrected a field as OK was pressed
     QLabel* m_unit1;
     QLabel* m_unit2;
     QCheckBox* m_off;

@@ -536,10 +536,13 @@ void TestLinkEngine::patternDownloadOutOfRangeSendsNothing()
 // posted before the range write has gone out waits for it.
 void TestLinkEngine::inputWritePausesThenWritesRange_data()
 {
-    QTest::addColumn<int>("postedAt"); // 0 none, 1 before the 105 reply, 2 during the pause
+    // 0 none, 1 before the 105 reply, 2 during the pause, 3 a second input write during the
+    // pause (its range list must not replace the one of the 105 already sent)
+    QTest::addColumn<int>("postedAt");
     QTest::newRow("nothing posted") << 0;
     QTest::newRow("posted before the reply") << 1;
     QTest::newRow("posted during the pause") << 2;
+    QTest::newRow("second input write during the pause") << 3;
 }
 
 void TestLinkEngine::inputWritePausesThenWritesRange()
@@ -562,11 +565,22 @@ void TestLinkEngine::inputWritePausesThenWritesRange()
     QCOMPARE(line.timers["inputPause"]->interval, 2000);
     if (postedAt == 2)
         line.engine.requestWrite(100, {101}, {1});
+    if (postedAt == 3) {
+        line.engine.setRangeValues({500, 100, 2, 1000, 0, 0, 0, 1});
+        line.engine.requestFixedWrite(105, {30, 0});
+    }
     line.timers["inputPause"]->fire();
     const Sent range = line.cycle();
     QCOMPARE(range.addresses.first(), 612);
     QCOMPARE(range.values, (QList<int>{13700, -2000, 1, 13700, -2000, 0, 0, 0}));
-    if (postedAt != 0) {
+    if (postedAt == 3) {
+        const Sent second = line.step();
+        QCOMPARE(second.values, (QList<int>{30, 0}));
+        line.answer(second);
+        line.timers["inputPause"]->fire();
+        const Sent secondRange = line.cycle();
+        QCOMPARE(secondRange.values, (QList<int>{500, 100, 2, 1000, 0, 0, 0, 1}));
+    } else if (postedAt != 0) {
         const Sent run = line.cycle(); // the posted request follows the range write
         QCOMPARE(run.brief(), QString("DWR1/1"));
         QCOMPARE(run.addresses, QList<int>{101});

@@ -217,6 +217,8 @@ private slots:
     void cancelWritesNothing();
     void guardHoldsFirstOk_data();
     void guardHoldsFirstOk();
+    void okThatCorrectsHolds_data();
+    void okThatCorrectsHolds();
 
     void inputLoadsShownTexts();
     void inputTypeTable();
@@ -436,6 +438,56 @@ void TestDialogsInputControl::guardHoldsFirstOk()
     const QList<int> all = request.values + request.rangeValues;
     QVERIFY(index < all.size());
     QCOMPARE(all[index], written);
+}
+
+void TestDialogsInputControl::okThatCorrectsHolds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mnemonic");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<bool>("byReturn"); // else a press on OK ends the edit
+    // clang-format off
+    QTest::newRow("guard, Return") << "frmTQ_P_SV" << "SV1" << "5000" << "3276.7" << 1 << 32767 << true;
+    QTest::newRow("guard, press on OK") << "frmTQ_P_SV" << "SV1" << "5000" << "3276.7" << 1 << 32767 << false;
+    QTest::newRow("cycle time, Return") << "frmTQ_P_OUT" << "CT" << "2500" << "1000" << 2 << 1000 << true;
+    QTest::newRow("cycle time, press on OK") << "frmTQ_P_OUT" << "CT" << "0" << "1" << 2 << 1 << false;
+    // clang-format on
+}
+
+// Return in a field ends its edit and goes on to press OK; a press on OK ends the edit of the
+// field that had the focus. A limit that corrects the field then has not been seen: that OK
+// writes nothing, the next one writes what is shown.
+void TestDialogsInputControl::okThatCorrectsHolds()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, mnemonic);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, index);
+    QFETCH(int, written);
+    QFETCH(bool, byReturn);
+    auto dialog = makeDialog(name, screenCells(), 1);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto* edit = child<QLineEdit>(*dialog, mnemonic);
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    auto* ok = child<QPushButton>(*dialog, "btnOK");
+    if (byReturn)
+        QTest::keyClick(edit, Qt::Key_Return);
+    else
+        QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(edit->text(), shown);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->writeRequest().kind, 0);
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->writeRequest().values.value(index), written);
 }
 
 void TestDialogsInputControl::inputLoadsShownTexts()

@@ -354,7 +354,7 @@ void TestParameterScreen::inputDialogPostsTypeAndRangeLists()
     QCOMPARE(f.engine.state().pendingKind, 105);
     QCOMPARE(f.engine.state().valueList, (QList<int>{30, 0}));
     // Type 30's defaults, one decimal: 5.000 / 1.000 / 100.0 / 0.0, DP-P 1, burn-out UP kept.
-    QCOMPARE(f.engine.state().rangeValueList, (QList<int>{50, 10, 1, 1000, 0, 0, 0, 1}));
+    QCOMPARE(f.engine.postedRangeValues(), (QList<int>{50, 10, 1, 1000, 0, 0, 0, 1}));
 }
 
 void TestParameterScreen::cancelledDialogWritesNothing()

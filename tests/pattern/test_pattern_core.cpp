@@ -157,7 +157,9 @@ void TestPatternCore::timeText_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
     QTest::newRow("off") << -1.0 << "OFF";
-    QTest::newRow("just below zero") << -0.5 << "OFF";
+    QTest::newRow("just below zero, sent as 0") << -0.5 << "00:00";
+    QTest::newRow("a fraction that is sent as 1") << 0.6 << "00:01";
+    QTest::newRow("a fraction that is sent as 60") << 59.6 << "01:00";
     QTest::newRow("zero") << 0.0 << "00:00";
     QTest::newRow("two parts padded") << 125.0 << "02:05";
     QTest::newRow("largest limited entry") << 5999.0 << "99:59";
@@ -330,8 +332,11 @@ void TestPatternCore::fileNameRule_data()
     QTest::addColumn<QString>("expected"); // empty: refused
     QTest::newRow("extension replaced") << "/p/pattern.dat"
                                         << "/p/pattern.TQP";
-    QTest::newRow("own extension kept in form") << "/p/pattern.tqp"
-                                                << "/p/pattern.TQP";
+    QTest::newRow("own extension") << "/p/pattern.TQP"
+                                   << "/p/pattern.TQP";
+    // Lower case names the chosen file itself, not a neighbour that differs in case.
+    QTest::newRow("own extension in lower case") << "/p/pattern.tqp"
+                                                 << "/p/pattern.tqp";
     QTest::newRow("no extension loses three characters") << "/p/data"
                                                          << "/p/dTQP";
     QTest::newRow("three characters") << "abc"

@@ -189,6 +189,13 @@ private slots:
     void transferButtonsFollowThePortAtOpening();
     void download_data();
     void download();
+    void downloadTakesTheMetersDecimalPoint_data();
+    void downloadTakesTheMetersDecimalPoint();
+    void downloadReplacesAWaitingUpload();
+    void shortcutButtonsEndTheEdits();
+    void segmentOffEndsThePattern();
+    void segmentOkThatCorrectsHolds_data();
+    void segmentOkThatCorrectsHolds();
     void uploadReloadsWhenComplete();
     void uploadGivesUpOnASilentMeter();
     void closing_data();
@@ -750,6 +757,120 @@ void TestPatternEditor::download()
         emit f.engine.patternMessage("Pattern Data - Send Complete.");
         QCOMPARE(f.editor->message(), QString("Pattern Data - Send Complete."));
     }
+}
+
+void TestPatternEditor::downloadTakesTheMetersDecimalPoint_data()
+{
+    QTest::addColumn<bool>("completed"); // the range write was answered
+    QTest::newRow("send complete") << true;
+    QTest::newRow("range write unanswered") << false;
+}
+
+// The download puts the meter's decimal point into the table (the link rescales it there);
+// later entries must scale by it, whether or not the write that followed was answered.
+void TestPatternEditor::downloadTakesTheMetersDecimalPoint()
+{
+    QFETCH(bool, completed);
+    Fixture f;
+    f.table().setDpText("0");
+    f.setTimes({30});
+    f.setSetValues({150});
+    f.editor->reload();
+    f.click("btnDownload");
+    f.table().rescale(1); // what the link does with the meter's DP-P 1
+    if (completed)
+        emit f.engine.patternMessage("Pattern Data - Send Complete.");
+    QCOMPARE(f.gridText(1, 1), QString(completed ? "150.0" : "150"));
+    type(child<QLineEdit>(f.editor.get(), "txtSSV"), "30");
+    QCOMPARE(f.table().text(3), QString("300"));
+}
+
+void TestPatternEditor::downloadReplacesAWaitingUpload()
+{
+    Fixture f;
+    f.click("btnUpload");
+    f.click("btnDownload");
+    QCOMPARE(f.engine.state().pendingKind, 200);
+    QVERIFY(!f.timer("tmrRefresh")->isActive());
+    // However long the download takes, the upload's give-up never cuts it off.
+    for (int i = 0; i < 250; ++i)
+        QMetaObject::invokeMethod(f.timer("tmrRefresh"), "timeout");
+    QCOMPARE(f.engine.state().pendingKind, 200);
+    QVERIFY(f.engine.state().waitingWindow);
+    QCOMPARE(f.editor->message(), QString());
+}
+
+// A button pressed by its shortcut leaves the focus in the field, so the edit has not ended:
+// the limits still run before the table goes out or into a file.
+void TestPatternEditor::shortcutButtonsEndTheEdits()
+{
+    Fixture f;
+    type(child<QLineEdit>(f.editor.get(), "txtWTM1"), "-5");
+    type(child<QLineEdit>(f.editor.get(), "txtWTM2"), "75");
+    type(child<QLineEdit>(f.editor.get(), "txtWZ"), "40000");
+    QCOMPARE(f.table().text(2), QString("-225"));
+    f.click("btnDownload"); // QPushButton::click: no focus change, as with Alt+D
+    QCOMPARE(f.text("txtWTM1"), QString("0"));
+    QCOMPARE(f.text("txtWTM2"), QString("59"));
+    QCOMPARE(f.table().text(2), QString("59"));
+    QCOMPARE(f.text("txtWZ"), QString("32767"));
+    QCOMPARE(f.table().text(1), QString("32767"));
+    QCOMPARE(f.engine.state().pendingKind, 200);
+}
+
+void TestPatternEditor::segmentOffEndsThePattern()
+{
+    Fixture f;
+    f.table().setDpText("1");
+    f.setTimes({90, 45});
+    f.setSetValues({1000, 500});
+    f.editor->reload();
+    QCOMPARE(f.editor->segmentCount(), 2);
+    f.editor->onSegment = [](frmTQ_PTN_SEG* dialog) {
+        QCOMPARE(child<QLineEdit>(dialog, "txtTM1")->text(), QString("01"));
+        child<QCheckBox>(dialog, "chkOFF")->click();
+        QCOMPARE(child<QLineEdit>(dialog, "txtTM1")->text(), QString());
+        QCOMPARE(child<QLineEdit>(dialog, "txtTM2")->text(), QString());
+        child<QPushButton>(dialog, "btnOK")->click();
+    };
+    f.editor->clickSegment(1);
+    QCOMPARE(f.table().text(5), QString("0"));
+    fire(f.editor.get(), "tmrRefresh2");
+    QCOMPARE(f.gridText(2, 1), QString("00:00"));
+    QCOMPARE(f.editor->segmentCount(), 0);
+}
+
+void TestPatternEditor::segmentOkThatCorrectsHolds_data()
+{
+    QTest::addColumn<bool>("byReturn"); // else a press on OK ends the edit
+    QTest::newRow("Return in the field") << true;
+    QTest::newRow("press on OK") << false;
+}
+
+// The correction made by the OK gesture itself is shown, and only the next OK writes it.
+void TestPatternEditor::segmentOkThatCorrectsHolds()
+{
+    QFETCH(bool, byReturn);
+    PatternTable table;
+    frmTQ_PTN_SEG dialog(&table, 1, QStringLiteral("100.0"), QStringLiteral("00:30"),
+                         {QStringLiteral("m"), QStringLiteral("s")}, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    fire(&dialog, "tmrLoad");
+    auto* sv = child<QLineEdit>(&dialog, "txtSV");
+    sv->setFocus();
+    type(sv, "5000");
+    auto* ok = child<QPushButton>(&dialog, "btnOK");
+    if (byReturn)
+        QTest::keyClick(sv, Qt::Key_Return);
+    else
+        QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(sv->text(), QString("3276.7"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(table.text(4), QString("-200"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(table.text(4), QString("32767"));
 }
 
 void TestPatternEditor::uploadReloadsWhenComplete()
