@@ -28,6 +28,7 @@ struct LinkState
 /// Values a good kind-51 reply delivers to the multi-control window's SV dialog.
 struct SvDialogValues
 {
+    int station = 0; ///< the meter the values came from, so a dialog takes only its own row's
     int svNo = 0;
     int inp = 0;
     int unit = 0;

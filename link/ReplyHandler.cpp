@@ -8,6 +8,16 @@
 
 #include <cmath>
 
+namespace {
+
+// Requests a window addresses to one list entry through the one-shot index.
+bool addressedToOneEntry(int kind)
+{
+    return kind == 51 || kind == 122 || kind == 129 || kind == 300;
+}
+
+} // namespace
+
 ReplyHandler::ReplyHandler(LinkState& state, MeterTables& tables, PatternTable& pattern)
     : m_state(state), m_tables(tables), m_pattern(pattern)
 {
@@ -55,7 +65,14 @@ ReplyHandler::Next ReplyHandler::onTimeout()
     m_state.timeoutCount = 0;
     const int last = int(m_state.usableList.size()) - 1;
     if (m_state.currentKind != 1) {
-        m_state.oneShotIndex = nextIdentifiedAfter(m_state.cursor);
+        // A request meant for one meter is dropped when that meter stays silent: kept, it
+        // would follow the cursor to the next meter and command the wrong furnace.
+        if (addressedToOneEntry(m_state.currentKind))
+            m_state.currentKind = 11;
+        // A window may have addressed its request to an entry while this one was on the line;
+        // moving on must not re-target it.
+        if (m_state.oneShotIndex < 0)
+            m_state.oneShotIndex = nextIdentifiedAfter(m_state.cursor);
         return Next::Step;
     }
     emit linkMessage(QStringLiteral("Meter [%1] ==> Communication Error.").arg(listStation()));
@@ -133,6 +150,7 @@ bool ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<int>& se
     } else if (kind == 51) {
         if (m_state.waitingWindow) {
             SvDialogValues sv;
+            sv.station = listStation();
             sv.svNo = values[0].toInt();
             sv.inp = values[4].toInt();
             sv.unit = values[5].toInt();

@@ -198,6 +198,9 @@ private slots:
     void writeDuringChainEndsIt();
     void writeRequestedDuringAReadKeepsTheRead();
     void oneShotIndexMovesCursorForGood();
+    void rowRequestToSilentMeterIsDropped_data();
+    void rowRequestToSilentMeterIsDropped();
+    void rowRequestPostedDuringThirdTimeoutKeepsItsMeter();
     void chainStoresOnlyWhileAWindowWaits_data();
     void chainStoresOnlyWhileAWindowWaits();
     void patternDownloadRescalesThenWrites();
@@ -439,6 +442,86 @@ void TestLinkEngine::oneShotIndexMovesCursorForGood()
     QCOMPARE(line.cycles(3), (QStringList{"DRR4/18", "DRR5/18", "DRR1/18"}));
 }
 
+// A request a window addresses to one meter (a multi-control row) must never reach another
+// meter: after its meter's third time-out it is dropped and polling goes on.
+void TestLinkEngine::rowRequestToSilentMeterIsDropped_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QList<int>>("addresses");
+    QTest::newRow("300 mode write") << 300 << QByteArray("DWR") << QList<int>{100};
+    QTest::newRow("122 auto-tuning") << 122 << QByteArray("DWR") << QList<int>{306};
+    QTest::newRow("129 set values") << 129 << QByteArray("DWR") << QList<int>{300, 301, 302, 303};
+    QTest::newRow("51 SV read") << 51 << QByteArray("DRR")
+                                << QList<int>{300, 301, 302, 303, 610, 611, 614};
+}
+
+void TestLinkEngine::rowRequestToSilentMeterIsDropped()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, command);
+    QFETCH(QList<int>, addresses);
+    Line line({1, 2, 3, 4});
+    for (int s = 1; s <= 4; ++s)
+        line.meters[s];
+    QVERIFY(line.open());
+    line.cycles(5); // identify all, then poll station 1
+    QSignalSpy delivered(&line.engine, &LinkEngine::svDialogValues);
+    line.meters[2].script = {Meter::Silent, Meter::Silent, Meter::Silent};
+    line.engine.setOneShotIndex(1);
+    if (kind == 300) {
+        line.engine.requestWrite(300, {100}, {0});
+    } else if (kind == 51) {
+        line.engine.setWaitingWindow(true);
+        line.engine.request(51);
+    } else {
+        line.engine.requestFixedWrite(kind, kind == 122 ? QList<int>{4}
+                                                        : QList<int>{2, 1500, 1600, 1700});
+    }
+
+    QList<Sent> sent;
+    for (int i = 0; i < 12; ++i)
+        sent << line.cycle();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(sent[i].station, 2);
+        QCOMPARE(sent[i].command, command);
+        QCOMPARE(sent[i].addresses, addresses);
+    }
+    QCOMPARE(counter(line, 1, CounterRow::TimeOver), QString("3"));
+    // Then polling from the next meter on, and the request never again, to no station.
+    QCOMPARE(sent[3].brief(), QString("DRR3/18"));
+    for (int i = 3; i < sent.size(); ++i) {
+        QCOMPARE(sent[i].command, QByteArray("DRR"));
+        QCOMPARE(sent[i].addresses.size(), 18);
+    }
+    QCOMPARE(sent[5].brief(), QString("DRR1/18"));
+    QCOMPARE(sent[6].brief(), QString("DRR2/18")); // the silent meter keeps its turn
+    QCOMPARE(delivered.count(), 0);
+    QVERIFY(line.engine.state().identified[1]);
+}
+
+// The poll on the line times out for the third time just after a window addressed its
+// request to a meter: moving the cursor on must not take the request to another meter.
+void TestLinkEngine::rowRequestPostedDuringThirdTimeoutKeepsItsMeter()
+{
+    Line line({1, 2, 3});
+    for (int s = 1; s <= 3; ++s)
+        line.meters[s];
+    QVERIFY(line.open());
+    line.cycles(3);
+    line.meters[1].script = {Meter::Silent, Meter::Silent, Meter::Silent};
+    QCOMPARE(line.cycles(2), (QStringList{"DRR1/18", "DRR1/18"}));
+    const Sent third = line.step();
+    QCOMPARE(third.brief(), QString("DRR1/18"));
+    line.engine.setOneShotIndex(2);
+    line.engine.requestWrite(300, {101}, {1});
+    line.answer(third);
+    const Sent write = line.cycle();
+    QCOMPARE(write.brief(), QString("DWR3/1"));
+    QCOMPARE(write.addresses, QList<int>{101});
+    QCOMPARE(line.cycles(2), (QStringList{"DRR3/18", "DRR1/18"}));
+}
+
 void TestLinkEngine::chainStoresOnlyWhileAWindowWaits_data()
 {
     QTest::addColumn<bool>("waiting");
@@ -629,6 +712,7 @@ void TestLinkEngine::svDialogGetsScaledValues()
     QCOMPARE(line.cycle().brief(), QString("DRR2/7"));
     QCOMPARE(delivered.count(), 1);
     const auto values = delivered.at(0).at(0).value<SvDialogValues>();
+    QCOMPARE(values.station, 2);
     QCOMPARE(values.svNo, 2);
     QCOMPARE(values.inp, 30);
     QCOMPARE(values.sv, (QStringList{"15.05", "-0.05", "0.00"}));
