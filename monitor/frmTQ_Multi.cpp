@@ -1,0 +1,150 @@
+#include "frmTQ_Multi.h"
+
+#include "LinkEngine.h"
+#include "MultiControlModel.h"
+#include "frmTQ_MultiSV.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace MCR = MultiControlRows;
+
+namespace {
+
+int columnWidth(int column)
+{
+    switch (MCR::kindOf(column)) {
+    case MCR::CellKind::Button:
+        return 40;
+    case MCR::CellKind::Lamp:
+        return column >= MCR::FirstErrorColumn ? 62 : 40;
+    case MCR::CellKind::Status:
+        return 44;
+    case MCR::CellKind::Text:
+        break;
+    }
+    switch (column) {
+    case MCR::MeterColumn:
+        return 46;
+    case MCR::ModelColumn:
+        return 70;
+    case MCR::SvNoColumn:
+        return 48;
+    default:
+        return 58;
+    }
+}
+
+} // namespace
+
+frmTQ_Multi::frmTQ_Multi(LinkEngine* engine, QWidget* parent)
+    : QDialog(parent), m_engine(engine), m_model(new MultiControlModel(this))
+{
+    setObjectName(QStringLiteral("frmTQ_Multi"));
+    setWindowTitle(QStringLiteral("Multi-Control"));
+
+    m_view = new QTableView;
+    m_view->setObjectName(QStringLiteral("sprdMonitoring"));
+    m_view->setModel(m_model);
+    m_view->horizontalHeader()->hide();
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(20);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A selection highlight would hide the button and lamp colours.
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    QFont headerFont = m_view->font();
+    headerFont.setBold(true);
+    const QFontMetrics metrics(headerFont);
+    int gridWidth = 0;
+    for (int column = 1; column <= MCR::ColumnCount; ++column) {
+        // Wide enough for the caption under which the column sits.
+        const QString caption =
+            MCR::spansBothHeaderRows(column) ? MCR::topCaption(column) : MCR::subCaption(column);
+        const int width = qMax(columnWidth(column), metrics.horizontalAdvance(caption) + 12);
+        m_view->setColumnWidth(column - 1, width);
+        gridWidth += width;
+        if (MCR::spansBothHeaderRows(column))
+            m_view->setSpan(0, column - 1, 2, 1);
+        else if (MCR::topSpan(column) > 1)
+            m_view->setSpan(0, column - 1, 1, MCR::topSpan(column));
+    }
+    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() >= MultiControlModel::HeaderRows)
+            clickCell(index.column() + 1, index.row() - MultiControlModel::HeaderRows + 1);
+    });
+
+    auto* close = new QPushButton(tr("&Close"));
+    close->setObjectName(QStringLiteral("btnClose"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(buttons);
+
+    m_model->open(m_engine->tables().status);
+    // The values the link already holds show at once rather than a second later.
+    refresh();
+
+    // Restarted after each refresh, so a slow refresh never queues a second one behind it.
+    m_refresh = new QTimer(this);
+    m_refresh->setObjectName(QStringLiteral("tmrRefresh"));
+    m_refresh->setSingleShot(true);
+    m_refresh->setInterval(RefreshMs);
+    connect(m_refresh, &QTimer::timeout, this, &frmTQ_Multi::onRefreshTimer);
+    m_refresh->start();
+
+    const int shownRows = qBound(3, m_model->meterCount(), 20);
+    resize(gridWidth + 40, (MultiControlModel::HeaderRows + shownRows) * 20 + 70);
+}
+
+void frmTQ_Multi::refresh()
+{
+    const MeterTables& tables = m_engine->tables();
+    m_model->refresh(tables.monitoring, tables.status);
+}
+
+void frmTQ_Multi::onRefreshTimer()
+{
+    refresh();
+    m_refresh->start();
+}
+
+void frmTQ_Multi::clickCell(int column, int row)
+{
+    if (row < 1 || row > m_model->meterCount())
+        return;
+    const MCR::CellCommand command = MCR::cellCommand(column, m_model->row(row));
+    if (command.svDialog) {
+        frmTQ_MultiSV dialog(m_engine, row, this);
+        runDialog(&dialog);
+        return;
+    }
+    if (command.kind == 0)
+        return;
+    // Aimed at the row's meter through the cursor, never at the selected meter.
+    m_engine->setOneShotIndex(row - 1);
+    if (command.kind == 300)
+        m_engine->requestWrite(300, {command.address}, {command.value});
+    else
+        m_engine->requestFixedWrite(command.kind, {command.value});
+}
+
+int frmTQ_Multi::runDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+void frmTQ_Multi::done(int result)
+{
+    m_refresh->stop();
+    QDialog::done(result);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+class LinkEngine;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct SvDialogValues;
+
+/// The multi-control window's SV dialog for one grid row: reads the SV number and SV1..SV3 of
+/// that row's meter, and on OK writes them back to the same meter.
+///
+/// OK writes nothing until the meter's values have arrived: empty boxes would put zeros into
+/// the set values of a running meter. Values are taken only from the row's own station. Each
+/// box passes the 16-bit guard when its edit ends and again at OK; a box the guard changed holds
+/// OK once, so that nothing is written that the operator has not seen.
+class frmTQ_MultiSV : public QDialog
+{
+    Q_OBJECT
+public:
+    /// Shown until the meter's values arrive, and again when OK is pressed before that.
+    static inline const QString WaitingText = QStringLiteral("Waiting for the meter's values.");
+
+    /// Sets the waiting-window flag and asks the link for the values of the meter at list
+    /// index row - 1.
+    frmTQ_MultiSV(LinkEngine* engine, int row, QWidget* parent = nullptr);
+    ~frmTQ_MultiSV() override;
+
+    int row() const { return m_row; }
+    /// The station of the row's meter, the only one whose values this dialog takes.
+    int station() const { return m_station; }
+    bool valuesArrived() const { return m_arrived; }
+    /// The meter's decimal count from the values read; what OK scales the boxes by.
+    int decimals() const { return m_decimals; }
+    QString message() const;
+
+public slots:
+    void accept() override;
+    void done(int result) override;
+
+private:
+    void onValues(const SvDialogValues& values);
+    bool finishBox(QLineEdit* box);
+    bool finishEdits();
+    void closingSequence();
+
+    LinkEngine* m_engine;
+    int m_row;
+    int m_station = 0;
+    int m_decimals = 0;
+    bool m_arrived = false;
+    bool m_closed = false;
+    bool m_correctionUnseen = false; // the guard corrected a box as OK was pressed
+    QComboBox* m_svNo;
+    std::array<QLineEdit*, 3> m_boxes{};
+    QLabel* m_message;
+    QPushButton* m_ok = nullptr;
+};

@@ -1,0 +1,621 @@
+// The multi-control window and its SV dialog on a link engine that never goes on the line:
+// the engine's tables are what the grid shows, and its mailbox is where the commands land.
+#include "ColorValue.h"
+#include "FakeSerialPort.h"
+#include "LinkEngine.h"
+#include "MultiControlModel.h"
+#include "frmTQ_Multi.h"
+#include "frmTQ_MultiSV.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <set>
+
+using Fields = QMap<int, int>;    // MonitoringRecord::Field -> register value
+using Texts = QMap<int, QString>; // column -> text
+using Cell = std::pair<int, int>; // column, meter row
+
+namespace {
+
+using F = MonitoringRecord;
+
+const QColor Red(255, 0, 0);
+const QColor Grey(192, 192, 192);
+const QColor LightGreen(192, 255, 192);
+
+struct Fixture
+{
+    Fixture()
+    {
+        engine.setUsableList({3, 5, 7});
+        auto& status = engine.tables().status;
+        status[0].model = QStringLiteral("TQ1-A00004");
+        status[1].model = QStringLiteral("TQ2");
+        for (StatusRow& row : status)
+            answered(row);
+    }
+    static void answered(StatusRow& row)
+    {
+        row.sts = QStringLiteral("OK");
+        row.stsColor = ColorValue::Green;
+    }
+    void setRecord(int row, const Fields& fields)
+    {
+        MonitoringRecord& record = engine.tables().monitoring[row - 1];
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            record.values[size_t(it.key())] = QString::number(it.value());
+        record.polled = true;
+    }
+
+    FakeSerialPort port;
+    LinkEngine engine{&port};
+};
+
+// The window with its SV dialog run by a script instead of modally.
+class ScriptedMulti : public frmTQ_Multi
+{
+public:
+    using frmTQ_Multi::frmTQ_Multi;
+
+    QStringList opened;
+    std::function<void(QDialog*)> onDialog;
+
+protected:
+    int runDialog(QDialog* dialog) override
+    {
+        opened << dialog->objectName();
+        if (onDialog)
+            onDialog(dialog);
+        return dialog->result();
+    }
+};
+
+template <typename T> T* child(QObject& parent, const QString& name)
+{
+    T* found = parent.findChild<T*>(name);
+    if (!found)
+        qFatal("no child %s", qPrintable(name));
+    return found;
+}
+
+std::set<Cell> changedCells(const QSignalSpy& spy)
+{
+    std::set<Cell> cells;
+    for (const QList<QVariant>& args : spy) {
+        const auto topLeft = args[0].value<QModelIndex>();
+        const auto bottomRight = args[1].value<QModelIndex>();
+        for (int r = topLeft.row(); r <= bottomRight.row(); ++r)
+            for (int c = topLeft.column(); c <= bottomRight.column(); ++c)
+                cells.insert({c + 1, r - MultiControlModel::HeaderRows + 1});
+    }
+    return cells;
+}
+
+SvDialogValues svValues(int station, int svNo, int inp, int dpp, const QStringList& sv)
+{
+    SvDialogValues values;
+    values.station = station;
+    values.svNo = svNo;
+    values.inp = inp;
+    values.dpp = dpp;
+    values.sv = sv;
+    return values;
+}
+
+} // namespace
+
+class TestMultiControl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openingShowsStationsModelsAndHeaders();
+    void refreshRules_data();
+    void refreshRules();
+    void rowAndCellColours();
+    void statusNotGreenKeepsTheRow();
+    void refreshSignalsOnlyChangedCells();
+    void cellClickPostsToTheRowsMeter_data();
+    void cellClickPostsToTheRowsMeter();
+    void clickOnTheGridReachesTheMailbox();
+    void svCellsOpenTheDialogForTheirRow();
+
+    void svDialogOpening();
+    void svDialogShowsAndWritesInTheMetersDecimals();
+    void svDialogRefusesOkBeforeTheValues();
+    void svDialogIgnoresOtherStations();
+    void svDialogClosingClearsTheFlag_data();
+    void svDialogClosingClearsTheFlag();
+    void svDialogGuardHoldsTheOkThatCorrects_data();
+    void svDialogGuardHoldsTheOkThatCorrects();
+};
+
+void TestMultiControl::openingShowsStationsModelsAndHeaders()
+{
+    Fixture f;
+    frmTQ_Multi window(&f.engine);
+    QCOMPARE(window.objectName(), QStringLiteral("frmTQ_Multi"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Multi-Control"));
+    auto* timer = child<QTimer>(window, "tmrRefresh");
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(timer->isActive());
+
+    MultiControlModel* model = window.model();
+    QCOMPARE(model->meterCount(), 3);
+    QCOMPARE(model->text(1, 3), QStringLiteral("7"));
+    QCOMPARE(model->text(2, 1), QStringLiteral("TQ1"));
+    QCOMPARE(model->text(2, 2), QStringLiteral("TQ2"));
+    QCOMPARE(model->text(2, 3), QString());
+    QCOMPARE(model->text(3, 2), QStringLiteral("OK"));
+
+    auto* view = child<QTableView>(window, "sprdMonitoring");
+    QCOMPARE(view->model(), model);
+    auto header = [model](int row, int column) {
+        return model->index(row, column - 1).data().toString();
+    };
+    QCOMPARE(header(0, 7), QStringLiteral("MOD"));
+    QCOMPARE(view->columnSpan(0, 6), 3);
+    QCOMPARE(header(1, 7), QStringLiteral("LOCA"));
+    QCOMPARE(header(1, 8), QStringLiteral("PROG"));
+    QCOMPARE(header(1, 9), QStringLiteral("REM"));
+    QCOMPARE(header(0, 10), QStringLiteral("PROG"));
+    QCOMPARE(view->columnSpan(0, 9), 2);
+    QCOMPARE(header(0, 12), QStringLiteral("LOCA"));
+    QCOMPARE(header(1, 12), QStringLiteral("SV NO"));
+    QCOMPARE(header(1, 13), QStringLiteral("TSV"));
+    QCOMPARE(header(0, 15), QStringLiteral("Status"));
+    QCOMPARE(view->columnSpan(0, 14), 5);
+    QCOMPARE(header(1, 19), QStringLiteral("OUT"));
+    QCOMPARE(header(0, 20), QStringLiteral("ERROR"));
+    QCOMPARE(view->columnSpan(0, 19), 5);
+    QCOMPARE(header(1, 20), QStringLiteral("PV BOUT"));
+    QCOMPARE(header(1, 24), QStringLiteral("AT ERR"));
+    // Single captions cover both header rows.
+    QCOMPARE(header(0, 1), QStringLiteral("Meter"));
+    QCOMPARE(view->rowSpan(0, 0), 2);
+    QCOMPARE(header(0, 14), QStringLiteral("AT"));
+    QCOMPARE(view->rowSpan(0, 13), 2);
+    QCOMPARE(view->rowSpan(0, 6), 1);
+}
+
+void TestMultiControl::refreshRules_data()
+{
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<Texts>("texts");    // column -> text
+    QTest::addColumn<QList<int>>("red"); // every button and lamp column that is red
+
+    // All other fields 0: MOD 0 lights LOCA (7), PROG 0 lights STOP (11).
+    // clang-format off
+    QTest::newRow("ERRSTS 256") << Fields{{F::ERRSTS, 256}, {F::NPV, 12}}
+        << Texts{{4, "12"}} << QList<int>{7, 11, 24};
+    QTest::newRow("ERRSTS bit 0") << Fields{{F::ERRSTS, 1}, {F::NPV, 12}}
+        << Texts{{4, "b.oUt"}} << QList<int>{7, 11, 20};
+    QTest::newRow("ERRSTS bit 1") << Fields{{F::ERRSTS, 2}, {F::NPV, 12}}
+        << Texts{{4, "12"}} << QList<int>{7, 11, 21};
+    QTest::newRow("ERRSTS bit 2") << Fields{{F::ERRSTS, 4}, {F::NPV, 12}}
+        << Texts{{4, "oVr"}} << QList<int>{7, 11, 22};
+    QTest::newRow("ERRSTS bit 3") << Fields{{F::ERRSTS, 8}, {F::NPV, 12}}
+        << Texts{{4, "-oVr"}} << QList<int>{7, 11, 23};
+    QTest::newRow("ERRSTS bits 2 and 3") << Fields{{F::ERRSTS, 12}}
+        << Texts{{4, "oVr"}} << QList<int>{7, 11, 22, 23};
+    QTest::newRow("ERRSTS -1 is every bit") << Fields{{F::ERRSTS, -1}}
+        << Texts{{4, "b.oUt"}} << QList<int>{7, 11, 20, 21, 22, 23, 24};
+    QTest::newRow("MOD 1") << Fields{{F::MOD, 1}} << Texts{} << QList<int>{8, 11};
+    QTest::newRow("MOD 2") << Fields{{F::MOD, 2}} << Texts{} << QList<int>{9, 11};
+    QTest::newRow("MOD 3") << Fields{{F::MOD, 3}} << Texts{} << QList<int>{7, 11};
+    QTest::newRow("PROG 1") << Fields{{F::PROG, 1}} << Texts{} << QList<int>{7, 10};
+    QTest::newRow("PROG 5") << Fields{{F::PROG, 5}} << Texts{} << QList<int>{7, 10};
+    QTest::newRow("DP-P 1, NPV 5") << Fields{{F::DPP, 1}, {F::NPV, 5}, {F::NSV, -12}}
+        << Texts{{4, "0.5"}, {5, "-1.2"}} << QList<int>{7, 11};
+    QTest::newRow("DP-P 0, NPV -12") << Fields{{F::NPV, -12}, {F::NSV, 300}}
+        << Texts{{4, "-12"}, {5, "300"}} << QList<int>{7, 11};
+    QTest::newRow("DP-P 3, NPV -5") << Fields{{F::DPP, 3}, {F::NPV, -5}, {F::NSV, 12345}}
+        << Texts{{4, "-0.005"}, {5, "12.345"}} << QList<int>{7, 11};
+    // The grid scales by DP-P itself, not by the decimal count of the input type.
+    QTest::newRow("DP-P not the decimal count") << Fields{{F::INP, 3}, {F::NPV, 255}}
+        << Texts{{4, "255"}} << QList<int>{7, 11};
+    QTest::newRow("MVOUT 1") << Fields{{F::MVOUT, 1}}
+        << Texts{{6, "0.1"}} << QList<int>{7, 11, 19};
+    QTest::newRow("MVOUT -5") << Fields{{F::MVOUT, -5}}
+        << Texts{{6, "-0.5"}} << QList<int>{7, 11};
+    QTest::newRow("MVOUT 1000, DP-P 2") << Fields{{F::MVOUT, 1000}, {F::DPP, 2}}
+        << Texts{{6, "100.0"}} << QList<int>{7, 11, 19};
+    QTest::newRow("SV NO 4 shows SV3")
+        << Fields{{F::SVNO, 4}, {F::SV1, 111}, {F::SV2, 222}, {F::SV3, 333}, {F::DPP, 1}}
+        << Texts{{12, "4"}, {13, "33.3"}} << QList<int>{7, 11};
+    QTest::newRow("SV NO 2 shows SV2")
+        << Fields{{F::SVNO, 2}, {F::SV1, 111}, {F::SV2, 222}, {F::SV3, 333}}
+        << Texts{{12, "2"}, {13, "222"}} << QList<int>{7, 11};
+    QTest::newRow("SV NO 0 shows 0")
+        << Fields{{F::SVNO, 0}, {F::SV1, 111}, {F::DPP, 2}}
+        << Texts{{12, "0"}, {13, "0.00"}} << QList<int>{7, 11};
+    QTest::newRow("MODSTS bits 0 and 14") << Fields{{F::MODSTS, 16385}}
+        << Texts{} << QList<int>{7, 11, 14, 15};
+    QTest::newRow("ALMSTS 7") << Fields{{F::ALMSTS, 7}}
+        << Texts{} << QList<int>{7, 11, 16, 17, 18};
+    QTest::newRow("ALMSTS bit 3 has no lamp") << Fields{{F::ALMSTS, 8}}
+        << Texts{} << QList<int>{7, 11};
+    // clang-format on
+}
+
+void TestMultiControl::refreshRules()
+{
+    QFETCH(Fields, fields);
+    QFETCH(Texts, texts);
+    QFETCH(QList<int>, red);
+    Fixture f;
+    frmTQ_Multi window(&f.engine);
+    f.setRecord(2, fields);
+    window.refresh();
+
+    MultiControlModel* model = window.model();
+    for (auto it = texts.begin(); it != texts.end(); ++it)
+        QCOMPARE(model->text(it.key(), 2), it.value());
+    QList<int> shownRed;
+    for (int column = 1; column <= 24; ++column)
+        if (model->color(column, 2) == Red)
+            shownRed << column;
+    QCOMPARE(shownRed, red);
+    // The other rows are left alone.
+    QCOMPARE(model->text(4, 1), QStringLiteral("0"));
+    QCOMPARE(model->color(24, 3), QColor(Qt::white));
+}
+
+void TestMultiControl::rowAndCellColours()
+{
+    Fixture f;
+    f.engine.tables().status[2].stsColor = ColorValue::Black;
+    f.engine.tables().status[2].sts = QStringLiteral("NG");
+    f.setRecord(2, {{F::MOD, 1}, {F::ALMSTS, 1}});
+    frmTQ_Multi window(&f.engine);
+    MultiControlModel* model = window.model();
+
+    QCOMPARE(model->color(4, 1), QColor(Qt::white));
+    QCOMPARE(model->color(4, 2), LightGreen);
+    QCOMPARE(model->color(16, 1), QColor(Qt::white)); // dark lamp: the row colour
+    QCOMPARE(model->color(17, 2), LightGreen);
+    QCOMPARE(model->color(16, 2), Red);
+    QCOMPARE(model->color(7, 2), Grey); // buttons are grey, whatever the row
+    QCOMPARE(model->color(8, 2), Red);
+    QCOMPARE(model->color(14, 1), Grey);
+    QCOMPARE(model->color(3, 1), QColor(0, 255, 0));
+    QCOMPARE(model->color(3, 3), QColor(0, 0, 0));
+    // What the view is given.
+    const QModelIndex lamp = model->cellIndex(16, 2);
+    QCOMPARE(lamp.data(Qt::BackgroundRole).value<QBrush>().color(), Red);
+    QCOMPARE(model->cellIndex(3, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+             QColor(Qt::white));
+}
+
+void TestMultiControl::statusNotGreenKeepsTheRow()
+{
+    Fixture f;
+    f.setRecord(1, {{F::NPV, 250}, {F::MOD, 2}, {F::ALMSTS, 1}, {F::ERRSTS, 256}});
+    // Meter 2 has had no exchange yet: no status colour.
+    f.engine.tables().status[1].stsColor.reset();
+    f.engine.tables().status[1].sts.clear();
+    f.setRecord(2, {{F::NPV, 42}});
+    frmTQ_Multi window(&f.engine);
+    MultiControlModel* model = window.model();
+    QCOMPARE(model->text(4, 1), QStringLiteral("250"));
+
+    // The meter stops answering; the record changes anyway (as a late write could do it).
+    StatusRow& status = f.engine.tables().status[0];
+    status.sts = QStringLiteral("NG");
+    status.stsColor = ColorValue::Black;
+    f.setRecord(1, {{F::NPV, 999}, {F::MOD, 0}, {F::ALMSTS, 0}, {F::ERRSTS, 0}});
+    window.refresh();
+    QCOMPARE(model->text(3, 1), QStringLiteral("NG"));
+    QCOMPARE(model->color(3, 1), QColor(0, 0, 0));
+    QCOMPARE(model->text(4, 1), QStringLiteral("250"));
+    QCOMPARE(model->color(9, 1), Red);
+    QCOMPARE(model->color(7, 1), Grey);
+    QCOMPARE(model->color(16, 1), Red);
+    QCOMPARE(model->color(24, 1), Red);
+
+    // Before its first exchange a meter has no status colour: the row stays as opened.
+    QCOMPARE(model->text(4, 2), QString());
+    QCOMPARE(model->color(3, 2), LightGreen);
+
+    // Green again: the row follows the record.
+    Fixture::answered(status);
+    window.refresh();
+    QCOMPARE(model->text(4, 1), QStringLiteral("999"));
+    QCOMPARE(model->color(7, 1), Red);
+    QCOMPARE(model->color(24, 1), QColor(Qt::white));
+}
+
+void TestMultiControl::refreshSignalsOnlyChangedCells()
+{
+    Fixture f;
+    for (int row = 1; row <= 3; ++row)
+        f.setRecord(row, {{F::NPV, 100}, {F::NSV, 200}, {F::MVOUT, 50}});
+    frmTQ_Multi window(&f.engine);
+    QSignalSpy spy(window.model(), &QAbstractItemModel::dataChanged);
+
+    window.refresh();
+    QCOMPARE(spy.count(), 0);
+
+    f.setRecord(2, {{F::NPV, 101}, {F::MVOUT, 0}, {F::MOD, 2}});
+    f.setRecord(3, {{F::ERRSTS, 256}});
+    window.refresh();
+    const std::set<Cell> expected{{4, 2}, {6, 2}, {7, 2}, {9, 2}, {19, 2}, {24, 3}};
+    QCOMPARE(changedCells(spy), expected);
+
+    // A meter that stops answering changes only its status cell.
+    spy.clear();
+    f.engine.tables().status[0].sts = QStringLiteral("NG");
+    f.engine.tables().status[0].stsColor = ColorValue::Black;
+    f.setRecord(1, {{F::NPV, 7}});
+    window.refresh();
+    QCOMPARE(changedCells(spy), (std::set<Cell>{{3, 1}}));
+}
+
+void TestMultiControl::cellClickPostsToTheRowsMeter_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("oneShotIndex");
+    QTest::addColumn<QList<int>>("addresses"); // kind 300 only
+    QTest::addColumn<QList<int>>("values");
+
+    // clang-format off
+    // No mode condition: LOCA is written while the meter runs in remote mode.
+    QTest::newRow("row 3 LOCA") << 7 << 3 << Fields{{F::MOD, 2}}
+                                << 300 << 2 << QList<int>{100} << QList<int>{0};
+    QTest::newRow("row 1 PROG") << 8 << 1 << Fields{} << 300 << 0 << QList<int>{100} << QList<int>{1};
+    QTest::newRow("row 2 REM") << 9 << 2 << Fields{} << 300 << 1 << QList<int>{100} << QList<int>{2};
+    QTest::newRow("RUN") << 10 << 2 << Fields{{F::PROG, 1}}
+                         << 300 << 1 << QList<int>{101} << QList<int>{1};
+    QTest::newRow("STOP") << 11 << 3 << Fields{} << 300 << 2 << QList<int>{101} << QList<int>{0};
+    QTest::newRow("AT grey starts") << 14 << 2 << Fields{{F::MODSTS, 1}}
+                                    << 122 << 1 << QList<int>{} << QList<int>{4};
+    QTest::newRow("AT red stops") << 14 << 3 << Fields{{F::MODSTS, 16384}}
+                                  << 122 << 2 << QList<int>{} << QList<int>{0};
+    QTest::newRow("PV cell") << 4 << 2 << Fields{} << 0 << -1 << QList<int>{} << QList<int>{};
+    QTest::newRow("lamp") << 24 << 2 << Fields{} << 0 << -1 << QList<int>{} << QList<int>{};
+    QTest::newRow("past the last row") << 7 << 4 << Fields{} << 0 << -1 << QList<int>{} << QList<int>{};
+    QTest::newRow("row 0") << 7 << 0 << Fields{} << 0 << -1 << QList<int>{} << QList<int>{};
+    // clang-format on
+}
+
+void TestMultiControl::cellClickPostsToTheRowsMeter()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(Fields, fields);
+    QFETCH(int, kind);
+    QFETCH(int, oneShotIndex);
+    QFETCH(QList<int>, addresses);
+    QFETCH(QList<int>, values);
+    Fixture f;
+    if (row >= 1 && row <= 3)
+        f.setRecord(row, fields);
+    frmTQ_Multi window(&f.engine);
+    window.clickCell(column, row);
+
+    const LinkState& state = f.engine.state();
+    QCOMPARE(state.pendingKind, kind);
+    QCOMPARE(state.oneShotIndex, oneShotIndex);
+    QCOMPARE(state.valueList, values);
+    if (kind == 300) {
+        QCOMPARE(state.addressList, addresses);
+        QCOMPARE(state.writeCount, 1);
+    }
+}
+
+void TestMultiControl::clickOnTheGridReachesTheMailbox()
+{
+    Fixture f;
+    frmTQ_Multi window(&f.engine);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* view = child<QTableView>(window, "sprdMonitoring");
+    const QRect cell = view->visualRect(window.model()->cellIndex(10, 3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(f.engine.state().pendingKind, 300);
+    QCOMPARE(f.engine.state().oneShotIndex, 2);
+    QCOMPARE(f.engine.state().addressList, QList<int>{101});
+    QCOMPARE(f.engine.state().valueList, QList<int>{1});
+
+    // A click on a header cell commands nothing.
+    f.engine.request(11);
+    const QRect header = view->visualRect(window.model()->index(1, 6));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, header.center());
+    QCOMPARE(f.engine.state().pendingKind, 11);
+}
+
+void TestMultiControl::svCellsOpenTheDialogForTheirRow()
+{
+    Fixture f;
+    ScriptedMulti window(&f.engine);
+    int dialogRow = 0;
+    window.onDialog = [&](QDialog* dialog) {
+        dialogRow = static_cast<frmTQ_MultiSV*>(dialog)->row();
+        QVERIFY(f.engine.state().waitingWindow);
+        dialog->reject();
+    };
+    window.clickCell(13, 3);
+    QCOMPARE(window.opened, QStringList{"frmTQ_MultiSV"});
+    QCOMPARE(dialogRow, 3);
+    QCOMPARE(f.engine.state().pendingKind, 51);
+    QCOMPARE(f.engine.state().oneShotIndex, 2);
+    QVERIFY(!f.engine.state().waitingWindow);
+
+    window.clickCell(12, 1);
+    QCOMPARE(window.opened.size(), 2);
+    QCOMPARE(dialogRow, 1);
+    QCOMPARE(f.engine.state().oneShotIndex, 0);
+}
+
+void TestMultiControl::svDialogOpening()
+{
+    Fixture f;
+    frmTQ_MultiSV dialog(&f.engine, 2);
+    QCOMPARE(dialog.objectName(), QStringLiteral("frmTQ_MultiSV"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("SV Setting"));
+    QCOMPARE(dialog.station(), 5);
+    auto* svNo = child<QComboBox>(dialog, "cmbSVNO");
+    QCOMPARE(svNo->count(), 3);
+    QCOMPARE(svNo->itemText(0), QStringLiteral("1"));
+    QCOMPARE(svNo->itemText(2), QStringLiteral("3"));
+    for (const char* name : {"txtSV1", "txtSV2", "txtSV3", "btnOK", "btnCancel"})
+        QVERIFY(dialog.findChild<QWidget*>(name));
+    QCOMPARE(child<QLabel>(dialog, "lblMessage")->text(),
+             QStringLiteral("Waiting for the meter's values."));
+
+    const LinkState& state = f.engine.state();
+    QVERIFY(state.waitingWindow);
+    QCOMPARE(state.pendingKind, 51);
+    QCOMPARE(state.oneShotIndex, 1);
+}
+
+void TestMultiControl::svDialogShowsAndWritesInTheMetersDecimals()
+{
+    Fixture f;
+    frmTQ_MultiSV dialog(&f.engine, 3);
+    emit f.engine.svDialogValues(svValues(7, 2, 33, 2, {"12.34", "0.50", "-1.00"}));
+
+    QCOMPARE(child<QComboBox>(dialog, "cmbSVNO")->currentText(), QStringLiteral("2"));
+    auto* sv1 = child<QLineEdit>(dialog, "txtSV1");
+    QCOMPARE(sv1->text(), QStringLiteral("12.34"));
+    QCOMPARE(child<QLineEdit>(dialog, "txtSV3")->text(), QStringLiteral("-1.00"));
+    QCOMPARE(child<QLabel>(dialog, "lblMessage")->text(), QString());
+
+    sv1->setText(QStringLiteral("12.5"));
+    child<QLineEdit>(dialog, "txtSV2")->setText(QStringLiteral("0.125")); // half to even: 12
+    child<QComboBox>(dialog, "cmbSVNO")->setCurrentIndex(2);
+    f.engine.request(11); // the 51 has gone out meanwhile
+    f.engine.setOneShotIndex(-1);
+    QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const LinkState& state = f.engine.state();
+    QCOMPARE(state.pendingKind, 129);
+    QCOMPARE(state.oneShotIndex, 2);
+    QCOMPARE(state.valueList, (QList<int>{3, 1250, 12, -100}));
+    QVERIFY(!state.waitingWindow);
+}
+
+void TestMultiControl::svDialogRefusesOkBeforeTheValues()
+{
+    Fixture f;
+    frmTQ_MultiSV dialog(&f.engine, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* message = child<QLabel>(dialog, "lblMessage");
+    message->clear();
+    QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(message->text(), QStringLiteral("Waiting for the meter's values."));
+    const LinkState& state = f.engine.state();
+    QCOMPARE(state.pendingKind, 51);
+    QVERIFY(state.valueList.isEmpty());
+    QVERIFY(state.waitingWindow);
+
+    // Once they are in, OK writes back what the meter holds.
+    emit f.engine.svDialogValues(svValues(3, 1, 33, 1, {"10.0", "20.0", "30.0"}));
+    QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(state.pendingKind, 129);
+    QCOMPARE(state.valueList, (QList<int>{1, 100, 200, 300}));
+}
+
+void TestMultiControl::svDialogIgnoresOtherStations()
+{
+    Fixture f;
+    frmTQ_MultiSV dialog(&f.engine, 2); // station 5
+    emit f.engine.svDialogValues(svValues(7, 3, 33, 2, {"1.00", "2.00", "3.00"}));
+    QCOMPARE(child<QLineEdit>(dialog, "txtSV1")->text(), QString());
+    QCOMPARE(child<QComboBox>(dialog, "cmbSVNO")->currentText(), QStringLiteral("1"));
+    QCOMPARE(child<QLabel>(dialog, "lblMessage")->text(),
+             QStringLiteral("Waiting for the meter's values."));
+    QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    QCOMPARE(f.engine.state().pendingKind, 51);
+    QVERIFY(f.engine.state().valueList.isEmpty());
+
+    emit f.engine.svDialogValues(svValues(5, 3, 33, 2, {"4.00", "5.00", "6.00"}));
+    QCOMPARE(child<QLineEdit>(dialog, "txtSV1")->text(), QStringLiteral("4.00"));
+    QCOMPARE(child<QComboBox>(dialog, "cmbSVNO")->currentText(), QStringLiteral("3"));
+}
+
+void TestMultiControl::svDialogClosingClearsTheFlag_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("window closed") << "close";
+    QTest::newRow("destroyed") << "destroyed";
+}
+
+void TestMultiControl::svDialogClosingClearsTheFlag()
+{
+    QFETCH(QString, how);
+    Fixture f;
+    auto dialog = std::make_unique<frmTQ_MultiSV>(&f.engine, 1);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    emit f.engine.svDialogValues(svValues(3, 1, 33, 1, {"10.0", "20.0", "30.0"}));
+    f.engine.setWaitingWindow(true); // as if a second read were still on its way
+    f.engine.request(11);
+    if (how == "Cancel")
+        QTest::mouseClick(child<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
+    else if (how == "Escape")
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    else if (how == "close")
+        dialog->close();
+    else
+        dialog.reset();
+    QVERIFY(!f.engine.state().waitingWindow);
+    QCOMPARE(f.engine.state().pendingKind, 11); // nothing written
+    if (dialog)
+        QVERIFY(!dialog->isVisible());
+}
+
+void TestMultiControl::svDialogGuardHoldsTheOkThatCorrects_data()
+{
+    QTest::addColumn<bool>("byReturn"); // else a press on OK ends the edit
+    QTest::newRow("Return in the box") << true;
+    QTest::newRow("press on OK") << false;
+}
+
+// d = 2: 400 would be 40000, past 16 bits. The gesture that ends the edit shows the bound and
+// writes nothing; the next OK writes the bound.
+void TestMultiControl::svDialogGuardHoldsTheOkThatCorrects()
+{
+    QFETCH(bool, byReturn);
+    Fixture f;
+    frmTQ_MultiSV dialog(&f.engine, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    emit f.engine.svDialogValues(svValues(3, 1, 33, 2, {"1.00", "2.00", "3.00"}));
+    auto* sv2 = child<QLineEdit>(dialog, "txtSV2");
+    sv2->setFocus();
+    sv2->clear();
+    QTest::keyClicks(sv2, QStringLiteral("400"));
+    auto* ok = child<QPushButton>(dialog, "btnOK");
+    if (byReturn)
+        QTest::keyClick(sv2, Qt::Key_Return);
+    else
+        QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(sv2->text(), QStringLiteral("327.67"));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(f.engine.state().pendingKind, 51);
+
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(f.engine.state().pendingKind, 129);
+    QCOMPARE(f.engine.state().valueList, (QList<int>{1, 100, 32767, 300}));
+}
+
+QTEST_MAIN(TestMultiControl)
+#include "test_multicontrol.moc"
