@@ -15,6 +15,7 @@
 #include "TrendGraph.h"
 #include "UsableMeters.h"
 #include "frmTQ_About.h"
+#include "frmTQ_Multi.h"
 #include "frmTQ_PTN.h"
 #include "frmTQ_Parameter.h"
 #include "frmTQ_PassChk.h"
@@ -22,6 +23,7 @@
 #include "frmTQ_SetEnv.h"
 #include "frmTQ_SetPort.h"
 #include "frmTQ_Set_DSave.h"
+#include "frmTQ_TMon.h"
 #include "mdlAutoRunApp.h"
 
 #include <QCloseEvent>
@@ -172,8 +174,8 @@ QWidget* frmTQ_Main::buildLauncher()
           {2, "Port Setting", &frmTQ_Main::portSetting, true},
           {3, "Port Open", &frmTQ_Main::portOpenClose, true}}},
         {"Online",
-         {{4, "Multi-Control", &frmTQ_Main::notYetAvailable, true},
-          {11, "Multi-Monitoring", &frmTQ_Main::notYetAvailable, true},
+         {{4, "Multi-Control", &frmTQ_Main::multiControl, true},
+          {11, "Multi-Monitoring", &frmTQ_Main::multiMonitoring, true},
           {5, "Parameter", &frmTQ_Main::parameter, true}}},
         {"Program", {{10, "Pattern", &frmTQ_Main::pattern, true}}},
         {"Helper",
@@ -241,9 +243,9 @@ void frmTQ_Main::buildMenus()
     addEntry(setting, "mSetQuit", tr("&Quit"), true, &frmTQ_Main::quit);
 
     QMenu* online = menuBar()->addMenu(tr("&Online"));
-    addEntry(online, "mOnlineMulti", tr("&Multi-Control"), true, &frmTQ_Main::notYetAvailable,
+    addEntry(online, "mOnlineMulti", tr("&Multi-Control"), true, &frmTQ_Main::multiControl,
              Qt::Key_F6);
-    addEntry(online, "mOnlineTMon", tr("&Multi-Monitoring"), true, &frmTQ_Main::notYetAvailable,
+    addEntry(online, "mOnlineTMon", tr("&Multi-Monitoring"), true, &frmTQ_Main::multiMonitoring,
              Qt::Key_F7);
     online->addSeparator();
     addEntry(online, "mOnlineParameter", tr("&Parameter"), true, &frmTQ_Main::parameter,
@@ -453,7 +455,15 @@ void frmTQ_Main::pattern()
     runDialog(&editor);
 }
 
-void frmTQ_Main::notYetAvailable()
+void frmTQ_Main::multiControl()
 {
-    // Windows built later (multi windows, parameters, pattern) hook in here.
+    // Only reachable while online: SetOnline enables the entry and its button.
+    frmTQ_Multi window(m_engine, this);
+    runDialog(&window);
+}
+
+void frmTQ_Main::multiMonitoring()
+{
+    frmTQ_TMon window(m_engine, this);
+    runDialog(&window);
 }

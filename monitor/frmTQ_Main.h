@@ -73,7 +73,8 @@ private:
     void commDataView();
     void parameter();
     void pattern();
-    void notYetAvailable();
+    void multiControl();
+    void multiMonitoring();
     void displayGraphTick();
 
     SerialPortInterface* m_port;

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -80,9 +81,11 @@ frmTQ_TMon::frmTQ_TMon(LinkEngine* engine, QWidget* parent)
         m_model->setTileColors(meter, colors[meter - 1]);
     const QSize grid = layOutGrid();
     const QMargins margins = layout->contentsMargins();
-    resize(grid.width() + margins.left() + margins.right(),
-           grid.height() + hintLabel->sizeHint().height() + m_close->sizeHint().height() +
-               2 * qMax(0, layout->spacing()) + margins.top() + margins.bottom());
+    int height = grid.height() + hintLabel->sizeHint().height() + m_close->sizeHint().height() +
+                 2 * qMax(0, layout->spacing()) + margins.top() + margins.bottom();
+    if (const QScreen* screen = this->screen())
+        height = qMin(height, screen->availableGeometry().height() - 60);
+    resize(grid.width() + margins.left() + margins.right(), height);
     // The first values now rather than after half a second of empty tiles.
     refresh();
 
@@ -183,9 +186,10 @@ QSize frmTQ_TMon::layOutGrid()
         m_grid->setColumnWidth(column, column + 1 == MultiMonitorTiles::GapColumn ? GapColumnWidth
                                                                                   : columnWidth);
 
-    // Opens showing two tile rows when there are that many, and all nine columns.
+    // Opens showing up to four tile rows (eight meters) and all nine columns; the dialog
+    // is then held to the screen's height.
     int height = 0;
-    const int shownRows = qMin(m_model->rowCount(), 2 * (MultiMonitorTiles::TileRows + 1));
+    const int shownRows = qMin(m_model->rowCount(), 4 * (MultiMonitorTiles::TileRows + 1));
     for (int row = 0; row < shownRows; ++row)
         height += m_grid->rowHeight(row);
     const int width = 8 * columnWidth + GapColumnWidth;

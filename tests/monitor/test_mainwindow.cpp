@@ -73,7 +73,8 @@ private slots:
     void exitQuestion();
     void onlineAndOfflineEnabling();
     void portCaptionsFollowThePort();
-    void parameterScreenOpensOnlineOnly();
+    void onlineWindowsOpenOnlineOnly_data();
+    void onlineWindowsOpenOnlineOnly();
     void launcherButtonsRunTheirEntries();
     void shellEntries_data();
     void shellEntries();
@@ -114,9 +115,9 @@ void TestMainWindow::init()
     writeFileBytes(m_dir.filePath("Help/TQ RM.html"), "<h1>TQ</h1>");
     writeFileBytes(m_dir.filePath("TQ_ENG.pdf"), "%PDF-1.4");
     writeFileBytes(m_dir.filePath("TQ_GView"), "#!/bin/sh\n");
-    QVERIFY(QFile::setPermissions(m_dir.filePath("TQ_GView"),
-                                  QFile::permissions(m_dir.filePath("TQ_GView")) |
-                                      QFile::ExeOwner));
+    QVERIFY(
+        QFile::setPermissions(m_dir.filePath("TQ_GView"),
+                              QFile::permissions(m_dir.filePath("TQ_GView")) | QFile::ExeOwner));
     m_desktop.clear();
     mdlAutoRunApp::desktop().openDocument = [this](const QString& d) {
         m_desktop << "open " + QFileInfo(d).fileName();
@@ -287,26 +288,43 @@ void TestMainWindow::portCaptionsFollowThePort()
     QCOMPARE(action("mSetPortOpen")->text(), QString("&Port Open"));
 }
 
-void TestMainWindow::parameterScreenOpensOnlineOnly()
+void TestMainWindow::onlineWindowsOpenOnlineOnly_data()
 {
-    QAction* entry = action("mOnlineParameter");
-    QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_F8));
-    auto* button = m_window->findChild<QPushButton*>("btnMenu(5)");
-    entry->trigger();
-    button->click();
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Parameter") << "mOnlineParameter" << 5 << int(Qt::Key_F8) << "frmTQ_Parameter";
+    QTest::newRow("Multi-Control") << "mOnlineMulti" << 4 << int(Qt::Key_F6) << "frmTQ_Multi";
+    QTest::newRow("Multi-Monitoring") << "mOnlineTMon" << 11 << int(Qt::Key_F7) << "frmTQ_TMon";
+}
+
+void TestMainWindow::onlineWindowsOpenOnlineOnly()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, button);
+    QFETCH(int, key);
+    QFETCH(QString, window);
+    QAction* menuEntry = action(entry);
+    QCOMPARE(menuEntry->shortcut(), QKeySequence(key));
+    auto* launcher = m_window->findChild<QPushButton*>(QStringLiteral("btnMenu(%1)").arg(button));
+    menuEntry->trigger();
+    launcher->click();
     QCOMPARE(m_window->dialogs, QStringList());
 
     m_window->SetOnline(true);
     m_window->lock()->lock();
-    entry->trigger();
+    menuEntry->trigger();
     QCOMPARE(m_window->dialogs, QStringList());
     m_window->lock()->unlock();
-    entry->trigger();
-    button->click();
-    QCOMPARE(m_window->dialogs, (QStringList{"frmTQ_Parameter", "frmTQ_Parameter"}));
-    // The screen asked for the parameter read and, closed, gave up its claim on the link.
-    QCOMPARE(m_window->engine()->state().pendingKind, 21);
-    QVERIFY(!m_window->engine()->state().waitingWindow);
+    menuEntry->trigger();
+    launcher->click();
+    QCOMPARE(m_window->dialogs, (QStringList{window, window}));
+    if (window == QLatin1String("frmTQ_Parameter")) {
+        // The screen asked for the parameter read and, closed, gave up its claim on the link.
+        QCOMPARE(m_window->engine()->state().pendingKind, 21);
+        QVERIFY(!m_window->engine()->state().waitingWindow);
+    }
 }
 
 void TestMainWindow::launcherButtonsRunTheirEntries()
@@ -341,10 +359,10 @@ void TestMainWindow::shellEntries_data()
         << "mHelpWK_M"
         << "TQ_ENG.pdf" << false << true
         << QStringList{"choose TQ_ENG.pdf", "start viewer " + dir + "TQ_ENG.pdf"};
-    QTest::newRow("missing help")
-        << "mHelpHelp"
-        << "Help/TQ RM.html" << false << true
-        << QStringList{"choose TQ RM.html", "start viewer " + dir + "Help/TQ RM.html"};
+    QTest::newRow("missing help") << "mHelpHelp"
+                                  << "Help/TQ RM.html" << false << true
+                                  << QStringList{"choose TQ RM.html",
+                                                 "start viewer " + dir + "Help/TQ RM.html"};
     QTest::newRow("viewer program") << "mHelpGView"
                                     << "TQ_GView" << true << true << QStringList{"start TQ_GView "};
     QTest::newRow("missing viewer program")
@@ -448,14 +466,18 @@ void TestMainWindow::dataSaveErrorSharesPanel4_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("panel4");
     QTest::addColumn<bool>("cleared");
-    QTest::newRow("identification failure")
-        << "link message" << "Meter [1] ==> Communication Error." << false;
-    QTest::newRow("port lost") << "port lost" << "Port lost ==> Input/output error" << true;
-    QTest::newRow("recording stops") << "stop" << "Connection checking ..." << true;
-    QTest::newRow("port closed") << "close" << "Connection checking ..." << true;
-    QTest::newRow("data-save settings confirmed") << "settings OK" << "Connection checking ..."
-                                                  << true;
-    QTest::newRow("a line written again") << "line written" << "Connection checking ..." << true;
+    QTest::newRow("identification failure") << "link message"
+                                            << "Meter [1] ==> Communication Error." << false;
+    QTest::newRow("port lost") << "port lost"
+                               << "Port lost ==> Input/output error" << true;
+    QTest::newRow("recording stops") << "stop"
+                                     << "Connection checking ..." << true;
+    QTest::newRow("port closed") << "close"
+                                 << "Connection checking ..." << true;
+    QTest::newRow("data-save settings confirmed") << "settings OK"
+                                                  << "Connection checking ..." << true;
+    QTest::newRow("a line written again") << "line written"
+                                          << "Connection checking ..." << true;
 }
 
 void TestMainWindow::dataSaveErrorSharesPanel4()
