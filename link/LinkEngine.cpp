@@ -327,6 +327,9 @@ void LinkEngine::step()
     if (m_state.oneShotIndex >= 0) {
         m_state.cursor = m_state.oneShotIndex;
         m_state.oneShotIndex = -1;
+        // The time-outs counted so far were another meter's: the request now addressed gets
+        // its own three tries before it is dropped.
+        m_state.timeoutCount = 0;
     }
     if (m_state.usableList.isEmpty())
         return;
@@ -445,10 +448,10 @@ void LinkEngine::assemble(const QByteArray& batch, bool timeoutDeferred)
         const QByteArray reply = m_assembler.buffer();
         if (answersRequest(reply)) {
             m_replyTimer->stop();
-            finish(state == ReplyAssembler::State::FailedEarly
-                       ? m_replies.onFailedEarly()
-                       : m_replies.onCompleteReply(reply, m_sentAddresses,
-                                                   m_sender.checksumLength()));
+            finish(
+                state == ReplyAssembler::State::FailedEarly
+                    ? m_replies.onFailedEarly()
+                    : m_replies.onCompleteReply(reply, m_sentAddresses, m_sender.checksumLength()));
             return;
         }
         // Another station's reply, or one to another command: not this request's. The
@@ -540,7 +543,6 @@ void LinkEngine::dropInput()
     m_port->clearInput();
     m_strayOpen = false;
 }
-
 
 void LinkEngine::onIdentificationEnded()
 {

@@ -144,6 +144,10 @@ void refresh(Row& row, const MonitoringRecord& record, const StatusRow& status)
     row.statusColor = status.stsColor;
     if (status.stsColor != ColorValue::Green)
         return;
+    // A meter can answer (identification, a write) before its first poll has filled the
+    // record: empty fields would show LOCA and STOP that the meter never reported.
+    if (!record.polled)
+        return;
 
     // This grid scales by the DP-P field itself, not by the meter's decimal count.
     const int dpp = field(record, F::DPP);

@@ -33,6 +33,14 @@ frmTQ_MultiSV::frmTQ_MultiSV(LinkEngine* engine, int row, QWidget* parent)
         connect(box, &QLineEdit::editingFinished, this, [this, box] { finishBox(box); });
         m_boxes[size_t(i)] = box;
     }
+    // What the meter reported of its input, as the values arrive.
+    for (auto [label, name] :
+         {std::pair{"INP", "lblINP"}, std::pair{"UNIT", "lblUNIT"}, std::pair{"DP-P", "lblDPP"}}) {
+        auto* value = new QLabel(this);
+        value->setObjectName(QString::fromLatin1(name));
+        form->addRow(QString::fromLatin1(label), value);
+        m_inputLabels.push_back(value);
+    }
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("lblMessage"));
     m_message->setMinimumWidth(220);
@@ -68,8 +76,13 @@ QString frmTQ_MultiSV::message() const
 void frmTQ_MultiSV::onValues(const SvDialogValues& values)
 {
     // Only this row's meter: values of another meter would be written back to this one.
-    if (values.station != m_station)
+    if (values.station != m_station) {
+        // A late reply to an earlier dialog's read took the waiting flag; this dialog's own
+        // read is still to come, and its reply is stored only while the flag is set.
+        if (!m_arrived)
+            m_engine->setWaitingWindow(true);
         return;
+    }
     const QString svNo = QString::number(values.svNo);
     int index = m_svNo->findText(svNo, Qt::MatchExactly);
     if (index < 0) {
@@ -79,6 +92,9 @@ void frmTQ_MultiSV::onValues(const SvDialogValues& values)
     }
     m_svNo->setCurrentIndex(index);
     m_decimals = DecimalCount(values.inp, values.unit, values.dpp);
+    m_inputLabels[0]->setText(QString::number(values.inp));
+    m_inputLabels[1]->setText(QString::number(values.unit));
+    m_inputLabels[2]->setText(QString::number(values.dpp));
     for (int i = 0; i < 3; ++i)
         m_boxes[size_t(i)]->setText(values.sv.value(i));
     m_arrived = true;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <vector>
 
 class LinkEngine;
 class QComboBox;
@@ -57,5 +58,6 @@ private:
     QComboBox* m_svNo;
     std::array<QLineEdit*, 3> m_boxes{};
     QLabel* m_message;
+    std::vector<QLabel*> m_inputLabels; // INP, UNIT, DP-P as the meter reported them
     QPushButton* m_ok = nullptr;
 };

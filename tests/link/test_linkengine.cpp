@@ -449,11 +449,15 @@ void TestLinkEngine::rowRequestToSilentMeterIsDropped_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QList<int>>("addresses");
-    QTest::newRow("300 mode write") << 300 << QByteArray("DWR") << QList<int>{100};
-    QTest::newRow("122 auto-tuning") << 122 << QByteArray("DWR") << QList<int>{306};
-    QTest::newRow("129 set values") << 129 << QByteArray("DWR") << QList<int>{300, 301, 302, 303};
+    QTest::addColumn<bool>("afterAnotherTimeout"); // the poll before it timed out once
+    QTest::newRow("300 mode write") << 300 << QByteArray("DWR") << QList<int>{100} << false;
+    QTest::newRow("300 after a poll's time-out")
+        << 300 << QByteArray("DWR") << QList<int>{100} << true;
+    QTest::newRow("122 auto-tuning") << 122 << QByteArray("DWR") << QList<int>{306} << false;
+    QTest::newRow("129 set values")
+        << 129 << QByteArray("DWR") << QList<int>{300, 301, 302, 303} << false;
     QTest::newRow("51 SV read") << 51 << QByteArray("DRR")
-                                << QList<int>{300, 301, 302, 303, 610, 611, 614};
+                                << QList<int>{300, 301, 302, 303, 610, 611, 614} << false;
 }
 
 void TestLinkEngine::rowRequestToSilentMeterIsDropped()
@@ -461,11 +465,19 @@ void TestLinkEngine::rowRequestToSilentMeterIsDropped()
     QFETCH(int, kind);
     QFETCH(QByteArray, command);
     QFETCH(QList<int>, addresses);
+    QFETCH(bool, afterAnotherTimeout);
     Line line({1, 2, 3, 4});
     for (int s = 1; s <= 4; ++s)
         line.meters[s];
     QVERIFY(line.open());
     line.cycles(5); // identify all, then poll station 1
+    if (afterAnotherTimeout) {
+        // Station 4's poll times out once; the next poll (station 4 again) is replaced by
+        // the row's request, which must still get its own three tries.
+        line.cycles(2);
+        line.meters[4].script = {Meter::Silent};
+        QCOMPARE(line.cycle().brief(), QString("DRR4/18"));
+    }
     QSignalSpy delivered(&line.engine, &LinkEngine::svDialogValues);
     line.meters[2].script = {Meter::Silent, Meter::Silent, Meter::Silent};
     line.engine.setOneShotIndex(1);
@@ -490,6 +502,8 @@ void TestLinkEngine::rowRequestToSilentMeterIsDropped()
     QCOMPARE(counter(line, 1, CounterRow::TimeOver), QString("3"));
     // Then polling from the next meter on, and the request never again, to no station.
     QCOMPARE(sent[3].brief(), QString("DRR3/18"));
+    if (afterAnotherTimeout)
+        return; // the polls that follow go round as above
     for (int i = 3; i < sent.size(); ++i) {
         QCOMPARE(sent[i].command, QByteArray("DRR"));
         QCOMPARE(sent[i].addresses.size(), 18);

@@ -262,8 +262,8 @@ void TestMultiControl::refreshRules()
         if (model->color(column, 2) == Red)
             shownRed << column;
     QCOMPARE(shownRed, red);
-    // The other rows are left alone.
-    QCOMPARE(model->text(4, 1), QStringLiteral("0"));
+    // The other rows are left alone (row 1 answered but was never polled: it shows nothing).
+    QCOMPARE(model->text(4, 1), QString());
     QCOMPARE(model->color(24, 3), QColor(Qt::white));
 }
 
@@ -322,6 +322,11 @@ void TestMultiControl::statusNotGreenKeepsTheRow()
     // Before its first exchange a meter has no status colour: the row stays as opened.
     QCOMPARE(model->text(4, 2), QString());
     QCOMPARE(model->color(3, 2), LightGreen);
+    // Meter 3 has answered but was not polled yet: its empty record shows no LOCA or STOP.
+    QCOMPARE(model->text(3, 3), QStringLiteral("OK"));
+    QCOMPARE(model->text(4, 3), QString());
+    QCOMPARE(model->color(7, 3), Grey);
+    QCOMPARE(model->color(11, 3), Grey);
 
     // Green again: the row follows the record.
     Fixture::answered(status);
@@ -489,6 +494,9 @@ void TestMultiControl::svDialogShowsAndWritesInTheMetersDecimals()
     QCOMPARE(sv1->text(), QStringLiteral("12.34"));
     QCOMPARE(child<QLineEdit>(dialog, "txtSV3")->text(), QStringLiteral("-1.00"));
     QCOMPARE(child<QLabel>(dialog, "lblMessage")->text(), QString());
+    QCOMPARE(child<QLabel>(dialog, "lblINP")->text(), QStringLiteral("33"));
+    QCOMPARE(child<QLabel>(dialog, "lblUNIT")->text(), QStringLiteral("0"));
+    QCOMPARE(child<QLabel>(dialog, "lblDPP")->text(), QStringLiteral("2"));
 
     sv1->setText(QStringLiteral("12.5"));
     child<QLineEdit>(dialog, "txtSV2")->setText(QStringLiteral("0.125")); // half to even: 12
@@ -534,7 +542,11 @@ void TestMultiControl::svDialogIgnoresOtherStations()
 {
     Fixture f;
     frmTQ_MultiSV dialog(&f.engine, 2); // station 5
+    // A late reply to another dialog's read: the link cleared the waiting flag to deliver
+    // it; this dialog's own read is still coming and needs the flag set.
+    f.engine.setWaitingWindow(false);
     emit f.engine.svDialogValues(svValues(7, 3, 33, 2, {"1.00", "2.00", "3.00"}));
+    QVERIFY(f.engine.state().waitingWindow);
     QCOMPARE(child<QLineEdit>(dialog, "txtSV1")->text(), QString());
     QCOMPARE(child<QComboBox>(dialog, "cmbSVNO")->currentText(), QStringLiteral("1"));
     QCOMPARE(child<QLabel>(dialog, "lblMessage")->text(),
