@@ -9,6 +9,7 @@
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
 #include "bench_wait.h"
+#include "bench_watch.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -47,47 +48,7 @@ struct Cycle
     double toNextSendMs = 0;   // last batch read .. next frame
 };
 
-// Watches the UI thread's event loop: a busy stretch runs from the first event handled after
-// the loop woke up to the end of the last one before it blocks again. Unlike a late tick this
-// leaves out the time other processes hold the CPU while the loop sleeps.
-class WatchedApplication : public QCoreApplication
-{
-public:
-    WatchedApplication(int& argc, char** argv) : QCoreApplication(argc, argv) { m_clock.start(); }
-
-    /// Connects to the dispatcher, which exists once the application does.
-    void watch()
-    {
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { endStretch(); });
-    }
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (m_depth++ == 0 && m_stretchStartNs < 0)
-            m_stretchStartNs = m_clock.nsecsElapsed();
-        const bool handled = QCoreApplication::notify(receiver, event);
-        if (--m_depth == 0)
-            m_lastEndNs = m_clock.nsecsElapsed();
-        return handled;
-    }
-
-    bool measuring = false;
-    qint64 longestNs = 0;
-
-private:
-    void endStretch()
-    {
-        if (measuring && m_stretchStartNs >= 0 && m_lastEndNs > m_stretchStartNs)
-            longestNs = std::max(longestNs, m_lastEndNs - m_stretchStartNs);
-        m_stretchStartNs = -1;
-    }
-
-    QElapsedTimer m_clock;
-    qint64 m_stretchStartNs = -1;
-    qint64 m_lastEndNs = -1;
-    int m_depth = 0;
-};
+using WatchedApp = WatchedApplication<QCoreApplication>;
 
 bool isPoll(const QByteArray& frame)
 {
@@ -133,7 +94,7 @@ template <typename Field> double meanOf(const std::vector<Cycle>& cycles, Field 
 
 int main(int argc, char** argv)
 {
-    WatchedApplication app(argc, argv);
+    WatchedApp app(argc, argv);
     app.watch();
 
     TqsimProcess sim;

@@ -13,6 +13,7 @@
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
 #include "bench_wait.h"
+#include "bench_watch.h"
 #include "frmTQ_Multi.h"
 #include "frmTQ_TMon.h"
 
@@ -37,46 +38,7 @@ constexpr int kOpenMs = 10000;
 constexpr double kRefreshGoalMs = 5.0;
 constexpr double kBlockGoalMs = 20.0;
 
-// Watches the UI thread's event loop: a busy stretch runs from the first event handled after
-// the loop woke up to the end of the last one before it blocks again (as in bench_link).
-class WatchedApplication : public QApplication
-{
-public:
-    WatchedApplication(int& argc, char** argv) : QApplication(argc, argv) { m_clock.start(); }
-
-    /// Connects to the dispatcher, which exists once the application does.
-    void watch()
-    {
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                [this] { endStretch(); });
-    }
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (m_depth++ == 0 && m_stretchStartNs < 0)
-            m_stretchStartNs = m_clock.nsecsElapsed();
-        const bool handled = QApplication::notify(receiver, event);
-        if (--m_depth == 0)
-            m_lastEndNs = m_clock.nsecsElapsed();
-        return handled;
-    }
-
-    bool measuring = false;
-    qint64 longestNs = 0;
-
-private:
-    void endStretch()
-    {
-        if (measuring && m_stretchStartNs >= 0 && m_lastEndNs > m_stretchStartNs)
-            longestNs = std::max(longestNs, m_lastEndNs - m_stretchStartNs);
-        m_stretchStartNs = -1;
-    }
-
-    QElapsedTimer m_clock;
-    qint64 m_stretchStartNs = -1;
-    qint64 m_lastEndNs = -1;
-    int m_depth = 0;
-};
+using WatchedApp = WatchedApplication<QApplication>;
 
 QList<int> allStations()
 {
@@ -188,8 +150,7 @@ struct Online
 };
 
 template <typename Window>
-Online openWhilePolling(WatchedApplication& app, LinkEngine& engine, int* polls,
-                        std::vector<bool>* polled)
+Online openWhilePolling(WatchedApp& app, LinkEngine& engine, int* polls, std::vector<bool>* polled)
 {
     Online online;
     QElapsedTimer clock;
@@ -224,7 +185,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    WatchedApplication app(argc, argv);
+    WatchedApp app(argc, argv);
     app.watch();
 
     // ---- refresh at 99 meters, offline --------------------------------------------------
