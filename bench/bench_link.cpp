@@ -8,6 +8,7 @@
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
+#include "bench_line.h"
 #include "bench_wait.h"
 #include "bench_watch.h"
 
@@ -98,20 +99,11 @@ int main(int argc, char** argv)
     app.watch();
 
     TqsimProcess sim;
-    if (!sim.start({"--stations", "1,2", "--protocol", "SUM", "--baud", QString::number(kBaud)},
-                   false)) {
-        std::fprintf(stderr, "bench_link: could not start %s\n", qPrintable(sim.program()));
+    if (!startSimulator(sim, QStringLiteral("1,2"), kBaud, "bench_link"))
         return 1;
-    }
-
     QtSerialPort port;
     LinkEngine engine(&port);
-    PortSettings settings;
-    settings.port = sim.path;
-    settings.baud = QString::number(kBaud);
-    settings.protocol = QStringLiteral("SUM");
-    engine.setPortSettings(settings);
-    engine.setUsableList({1, 2});
+    attachToSimulator(engine, sim, kBaud, {1, 2});
     engine.setWaitingWindow(true);
 
     QElapsedTimer clock;

@@ -12,6 +12,7 @@
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
+#include "bench_line.h"
 #include "bench_wait.h"
 #include "bench_watch.h"
 #include "frmTQ_Multi.h"
@@ -210,20 +211,11 @@ int main(int argc, char** argv)
 
     // ---- each window open while the link polls 99 meters of tqsim ----------------------
     TqsimProcess sim;
-    if (!sim.start({"--stations", QStringLiteral("1-%1").arg(kMeters), "--protocol", "SUM",
-                    "--baud", QString::number(kBaud)},
-                   false)) {
-        std::fprintf(stderr, "bench_multi: could not start %s\n", qPrintable(sim.program()));
+    if (!startSimulator(sim, QStringLiteral("1-%1").arg(kMeters), kBaud, "bench_multi"))
         return 1;
-    }
     QtSerialPort port;
     LinkEngine engine(&port);
-    PortSettings settings;
-    settings.port = sim.path;
-    settings.baud = QString::number(kBaud);
-    settings.protocol = QStringLiteral("SUM");
-    engine.setPortSettings(settings);
-    engine.setUsableList(allStations());
+    attachToSimulator(engine, sim, kBaud, allStations());
 
     int polls = 0;
     std::vector<bool> polled(size_t(kMeters), false);

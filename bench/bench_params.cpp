@@ -14,6 +14,7 @@
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
+#include "bench_line.h"
 #include "bench_wait.h"
 
 #include <QCoreApplication>
@@ -155,20 +156,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 
     TqsimProcess sim;
-    if (!sim.start({"--stations", "1", "--protocol", "SUM", "--baud", QString::number(kBaud)},
-                   false)) {
-        std::fprintf(stderr, "bench_params: could not start %s\n", qPrintable(sim.program()));
+    if (!startSimulator(sim, QStringLiteral("1"), kBaud, "bench_params"))
         return 1;
-    }
-
     QtSerialPort port;
     LinkEngine engine(&port);
-    PortSettings settings;
-    settings.port = sim.path;
-    settings.baud = QString::number(kBaud);
-    settings.protocol = QStringLiteral("SUM");
-    engine.setPortSettings(settings);
-    engine.setUsableList({1});
+    attachToSimulator(engine, sim, kBaud, {1});
 
     QElapsedTimer clock;
     clock.start();

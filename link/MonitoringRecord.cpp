@@ -1,6 +1,7 @@
 #include "MonitoringRecord.h"
 
 #include "Numbers.h"
+#include "RegisterMap.h"
 
 QString MonitoringRecord::header(Field field)
 {
@@ -20,4 +21,9 @@ QString MonitoringRecord::commStateHeader()
 double MonitoringRecord::number(Field field) const
 {
     return LeadingNumber(text(field));
+}
+
+int MonitoringRecord::decimals() const
+{
+    return DecimalCount(RoundToInt(number(INP)), RoundToInt(number(UNIT)), RoundToInt(number(DPP)));
 }

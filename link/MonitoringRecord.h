@@ -47,4 +47,6 @@ struct MonitoringRecord
     QString text(Field field) const { return values[size_t(field)]; }
     /// The field read by the leading-number rule: empty or non-numeric text counts 0.
     double number(Field field) const;
+    /// DecimalCount of the record's INP, UNIT and DP-P: the decimals of its PV and SV values.
+    int decimals() const;
 };

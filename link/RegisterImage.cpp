@@ -1,6 +1,7 @@
 #include "RegisterImage.h"
 
 #include "Numbers.h"
+#include "RegisterMap.h"
 
 namespace {
 bool valid(int address)
@@ -29,4 +30,9 @@ QString RegisterImage::text(int address) const
 double RegisterImage::number(int address) const
 {
     return LeadingNumber(text(address));
+}
+
+int RegisterImage::decimals() const
+{
+    return DecimalCount(RoundToInt(number(610)), RoundToInt(number(611)), RoundToInt(number(614)));
 }

@@ -29,6 +29,8 @@ public:
     QString text(int address) const;
     /// The leading number of the cell's text; a cell never read counts 0.
     double number(int address) const;
+    /// DecimalCount of the image's INP (610), UNIT (611) and DP-P (614).
+    int decimals() const;
 
 private:
     std::array<QString, RegisterMap::AddressCount> m_cells;

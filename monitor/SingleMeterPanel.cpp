@@ -6,7 +6,6 @@
 #include "PanelLamp.h"
 #include "PanelView.h"
 #include "QuantityColors.h"
-#include "RegisterMap.h"
 #include "RegisterValue.h"
 
 #include <QEvent>
@@ -408,11 +407,7 @@ void SingleMeterPanel::confirmTsv()
     const MonitoringRecord* record = selectedRecord();
     if (svNo < 1 || svNo > 3 || !record)
         return;
-    using F = MonitoringRecord;
-    const int decimals =
-        DecimalCount(RoundToInt(record->number(F::INP)), RoundToInt(record->number(F::UNIT)),
-                     RoundToInt(record->number(F::DPP)));
-    const RegisterValue value = RegisterValue::fromEntry(m_tsvBox->text(), decimals);
+    const RegisterValue value = RegisterValue::fromEntry(m_tsvBox->text(), record->decimals());
     if (value.clamped) {
         // Out of the register's range: the box offers the nearest bound and stays open, and
         // only the operator's next confirmation writes it.

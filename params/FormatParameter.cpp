@@ -2,7 +2,6 @@
 
 #include "Numbers.h"
 #include "RegisterImage.h"
-#include "RegisterMap.h"
 #include "RegisterValue.h"
 
 #include <QStringList>
@@ -175,12 +174,6 @@ QString pick(double v, const QStringList& texts, const QString& otherwise)
     return otherwise;
 }
 
-int decimalsOf(const RegisterImage& image)
-{
-    return DecimalCount(RoundToInt(image.number(610)), RoundToInt(image.number(611)),
-                        RoundToInt(image.number(614)));
-}
-
 } // namespace
 
 QString FormatParameter(int address, const RegisterImage& image)
@@ -196,7 +189,7 @@ QString FormatParameter(int address, const RegisterImage& image)
     case Rule::Raw:
         return text;
     case Rule::Dec:
-        return scaled(v, decimalsOf(image));
+        return scaled(v, image.decimals());
     case Rule::Tenths:
         return scaled(v, 1);
     case Rule::Thousandths:

@@ -182,18 +182,12 @@ ParamDialog* frmTQ_Parameter::makeDialog(ParameterDialog which)
     // The meter's own decimals: from its monitoring record, or, before the first poll has
     // filled that, from the input registers this screen has just read of the same meter. An
     // empty record would read as 0 decimals and write 123.4 as 123 to a one-decimal meter.
-    const RegisterImage& image = m_engine->tables().image;
-    int decimals =
-        DecimalCount(int(image.number(610)), int(image.number(611)), int(image.number(614)));
+    int decimals = m_engine->tables().image.decimals();
     const LinkState& state = m_engine->state();
     const auto& monitoring = m_engine->tables().monitoring;
     if (state.selectedIndex >= 0 && state.selectedIndex < monitoring.size() &&
-        monitoring[state.selectedIndex].polled) {
-        const MonitoringRecord& record = monitoring[state.selectedIndex];
-        decimals = DecimalCount(int(record.number(MonitoringRecord::INP)),
-                                int(record.number(MonitoringRecord::UNIT)),
-                                int(record.number(MonitoringRecord::DPP)));
-    }
+        monitoring[state.selectedIndex].polled)
+        decimals = monitoring[state.selectedIndex].decimals();
     switch (which) {
     case ParameterDialog::Input:
         return new frmTQ_P_IN(texts, decimals, this);

@@ -3,7 +3,6 @@
 #include "AppDir.h"
 #include "MonitoringRecord.h"
 #include "Numbers.h"
-#include "RegisterMap.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,8 +103,7 @@ QString filePath(const SaveSettings& settings, int station, const QDateTime& now
 QByteArray DataLogLine(const MonitoringRecord& record, const QDateTime& now)
 {
     using F = MonitoringRecord;
-    const int decimals = DecimalCount(RoundToInt(record.number(F::INP)), RoundToInt(record.number(F::UNIT)),
-                                      RoundToInt(record.number(F::DPP)));
+    const int decimals = record.decimals();
     const QString pv = record.number(F::ERRSTS) > 0 ? NumberText(HIDDEN_VALUE)
                                                     : scaled(record.number(F::NPV), decimals);
     const QStringList fields = {now.toString(QStringLiteral("yyyy-MM-dd")),

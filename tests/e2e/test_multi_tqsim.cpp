@@ -1,10 +1,9 @@
 // The multi windows against a simulated line of eight meters: the tiles and rows show each
 // meter's own values, and a row's command reaches that row's meter, not the selected one.
-#include "AppDir.h"
 #include "LinkEngine.h"
 #include "MultiControlModel.h"
 #include "MultiMonitorModel.h"
-#include "SettingsFile.h"
+#include "TqLineSettings.h"
 #include "TqsimProcess.h"
 #include "frmTQ_Main.h"
 #include "frmTQ_Multi.h"
@@ -35,24 +34,14 @@ void TestMultiTqsim::rowCommandReachesItsOwnMeter()
     TqsimProcess sim;
     QVERIFY(sim.start({"--stations", "1-8", "--protocol", "SUM", "--tick", "0", "--baud", "38400"},
                       false));
-    auto reg = [&](int station, int address) {
-        return sim.command(QStringLiteral("get %1 %2").arg(station).arg(address))
-            .section(' ', 3)
-            .toInt();
-    };
+    auto reg = [&](int station, int address) { return sim.registerValue(station, address); };
     // The selected meter (station 1) is in program mode, station 3 in remote.
     for (const char* command : {"set 1 100 1", "set 1 101 0", "set 3 100 2", "set 3 610 2",
                                 "set 3 611 0", "set 3 614 1", "set 3 1 1234"})
         QCOMPARE(sim.command(command), QString("ok"));
 
     QTemporaryDir appDir;
-    AppDir::init({"TQ", "--appdir", appDir.path()});
-    QVERIFY(SettingsFile::writeLines(appDir.filePath("Comm.CFG"),
-                                     {sim.path, "38400", "N", "8", "1", "SUM", "OFF"}));
-    QStringList usable;
-    for (int station = 1; station <= 8; ++station)
-        usable << "O\tmeter";
-    QVERIFY(SettingsFile::writeLines(appDir.filePath("CFG/SetEnv.INI"), usable));
+    QVERIFY(writeLineSettings(appDir.path(), sim.path, 38400, 8));
     frmTQ_Main window;
     window.findChild<QAction*>("mSetPortOpen")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(window.engine()->isOnline(), 10000);

@@ -1,9 +1,8 @@
 // The parameter screen against the simulator: the five blocks are read and shown, a group
 // dialog's write reaches the meter's registers and the screen shows the values read back, and
 // the input-type write goes out in two steps with the pause between them.
-#include "AppDir.h"
 #include "LinkEngine.h"
-#include "SettingsFile.h"
+#include "TqLineSettings.h"
 #include "TqsimProcess.h"
 #include "frmTQ_Main.h"
 #include "frmTQ_Parameter.h"
@@ -56,19 +55,13 @@ void TestParamsTqsim::readWriteAndReadBack()
 {
     TqsimProcess sim;
     QVERIFY(sim.start({"--stations", "1", "--protocol", "SUM", "--tick", "0"}, false));
-    auto reg = [&](int address) {
-        const QString answer = sim.command(QStringLiteral("get 1 %1").arg(address));
-        return answer.section(' ', 3).toInt();
-    };
+    auto reg = [&](int address) { return sim.registerValue(1, address); };
     for (const char* command : {"set 1 610 2", "set 1 611 0", "set 1 614 1", "set 1 301 1500",
                                 "set 1 602 30", "set 1 612 4000", "set 1 306 0"})
         QCOMPARE(sim.command(command), QString("ok"));
 
     QTemporaryDir appDir;
-    AppDir::init({"TQ", "--appdir", appDir.path()});
-    QVERIFY(SettingsFile::writeLines(appDir.filePath("Comm.CFG"),
-                                     {sim.path, "9600", "N", "8", "1", "SUM", "OFF"}));
-    QVERIFY(SettingsFile::writeLines(appDir.filePath("CFG/SetEnv.INI"), {"O\tone"}));
+    QVERIFY(writeLineSettings(appDir.path(), sim.path, 9600, 1));
     frmTQ_Main window;
     window.findChild<QAction*>("mSetPortOpen")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(window.engine()->isOnline(), 5000);

@@ -1,9 +1,8 @@
 // The pattern editor against the simulator: a three-segment pattern goes down into the meter's
 // registers 200..225 with the meter's decimal point, comes back up into a reset table
 // unchanged, and the meter runs it.
-#include "AppDir.h"
 #include "LinkEngine.h"
-#include "SettingsFile.h"
+#include "TqLineSettings.h"
 #include "TqsimProcess.h"
 #include "frmTQ_Main.h"
 #include "frmTQ_PTN.h"
@@ -34,19 +33,14 @@ void TestPatternTqsim::downloadUploadAndRun()
 {
     TqsimProcess sim;
     QVERIFY(sim.start({"--stations", "1", "--protocol", "SUM"}, false));
-    auto reg = [&](int address) {
-        return sim.command(QStringLiteral("get 1 %1").arg(address)).section(' ', 3).toInt();
-    };
+    auto reg = [&](int address) { return sim.registerValue(1, address); };
     // A one-decimal meter in local mode, its program stopped.
     for (const char* command :
          {"set 1 610 2", "set 1 611 0", "set 1 614 1", "set 1 100 0", "set 1 101 0"})
         QCOMPARE(sim.command(command), QString("ok"));
 
     QTemporaryDir appDir;
-    AppDir::init({"TQ", "--appdir", appDir.path()});
-    QVERIFY(SettingsFile::writeLines(appDir.filePath("Comm.CFG"),
-                                     {sim.path, "9600", "N", "8", "1", "SUM", "OFF"}));
-    QVERIFY(SettingsFile::writeLines(appDir.filePath("CFG/SetEnv.INI"), {"O\tone"}));
+    QVERIFY(writeLineSettings(appDir.path(), sim.path, 9600, 1));
     frmTQ_Main window;
     window.findChild<QAction*>("mSetPortOpen")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(window.engine()->isOnline(), 5000);

@@ -67,6 +67,12 @@ QString TqsimProcess::command(const QString& line)
     return readLine(3000);
 }
 
+int TqsimProcess::registerValue(int station, int address)
+{
+    // The answer reads "value ST ADDR VALUE".
+    return command(QStringLiteral("get %1 %2").arg(station).arg(address)).section(' ', 3).toInt();
+}
+
 bool TqsimProcess::send(const QByteArray& bytes)
 {
     return ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());

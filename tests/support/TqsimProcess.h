@@ -23,6 +23,8 @@ public:
 
     /// Sends one control-channel command and returns its answer line.
     QString command(const QString& line);
+    /// A station's register through the control channel ("get ST ADDR"); 0 when it fails.
+    int registerValue(int station, int address);
 
     bool send(const QByteArray& bytes);
     /// Reads until count bytes have arrived or timeoutMs has passed; arrivalsMs gets the time
