@@ -6,7 +6,9 @@
 #include "ColorValue.h"
 #include "Numbers.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QMetaProperty>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -17,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <qcustomplot.h>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,52 @@ bool isUsableLimit(double value)
 {
     return std::isfinite(value) && std::fabs(value) < 1e250;
 }
+
+/// While it lives, every font of the plot (axes, titles, legend, text items) is set to the
+/// pixel size it has on screen. The plot's fonts are in points, and a painter resolves points
+/// at its device's resolution: on a 1200 dpi printer a 9 pt label would be 150 pixels tall in
+/// a layout sized for 12, and the page transform would then enlarge it a dozen times over.
+/// In pixels the text keeps the size the layout was computed for, and scales with the rest.
+class ScreenPixelFonts
+{
+public:
+    explicit ScreenPixelFonts(QCustomPlot* plot)
+    {
+        for (QCPLayerable* part : plot->findChildren<QCPLayerable*>()) {
+            const QMetaObject* meta = part->metaObject();
+            for (int i = 0; i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                if (property.metaType().id() == QMetaType::QFont && property.isWritable())
+                    m_fonts.push_back({part, property, property.read(part).value<QFont>()});
+            }
+        }
+        // All originals are read before any is set: a legend hands its font on to its items.
+        for (const Saved& saved : m_fonts) {
+            if (saved.font.pixelSize() > 0)
+                continue;
+            QFont pinned = saved.font;
+            pinned.setPixelSize(QFontInfo(saved.font).pixelSize());
+            saved.property.write(saved.owner, pinned);
+        }
+    }
+    ~ScreenPixelFonts()
+    {
+        // In the order read, so a legend's font goes back before its items' own.
+        for (const Saved& saved : m_fonts)
+            saved.property.write(saved.owner, saved.font);
+    }
+    ScreenPixelFonts(const ScreenPixelFonts&) = delete;
+    ScreenPixelFonts& operator=(const ScreenPixelFonts&) = delete;
+
+private:
+    struct Saved
+    {
+        QCPLayerable* owner;
+        QMetaProperty property;
+        QFont font;
+    };
+    std::vector<Saved> m_fonts;
+};
 
 struct SeriesStyle
 {
@@ -783,11 +832,11 @@ void ChartWidget::ChartRefresh()
     d->plot->replot();
 }
 
-void ChartWidget::ChartPrint(QPrinter* printer, double top, double bottom, double left,
+bool ChartWidget::ChartPrint(QPrinter* printer, double top, double bottom, double left,
                              double right, Orientation orientation)
 {
     if (!printer)
-        return;
+        return false;
     printer->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait);
     printer->setFullPage(true);
@@ -799,10 +848,10 @@ void ChartWidget::ChartPrint(QPrinter* printer, double top, double bottom, doubl
                             .adjusted(inches(left) * dpi, inches(top) * dpi, -inches(right) * dpi,
                                       -inches(bottom) * dpi);
     if (page.width() < 1 || page.height() < 1)
-        return;
+        return false;
     QCPPainter painter;
     if (!painter.begin(printer))
-        return;
+        return false;
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
     // Lay the chart out at screen size and scale it onto the page, so fonts and lines keep the
@@ -811,8 +860,15 @@ void ChartWidget::ChartPrint(QPrinter* printer, double top, double bottom, doubl
     const double scale = page.width() / logicalWidth;
     painter.translate(page.topLeft());
     painter.scale(scale, scale);
-    d->plot->toPainter(&painter, int(logicalWidth), int(page.height() / scale));
-    painter.end();
+    {
+        const ScreenPixelFonts fonts(d->plot);
+        d->plot->toPainter(&painter, int(logicalWidth), int(page.height() / scale));
+    }
+    const bool printed = painter.end();
+    // Drawing laid the plot out for the page; lay it out for the window again, or the pointer
+    // would be read against the page's axes until the next redraw.
+    d->plot->replot();
+    return printed;
 }
 
 QCustomPlot* ChartWidget::plot() const

@@ -85,8 +85,10 @@ public:
     /// The value under a pixel of the plot: the point index on X, the value on Y1 or Y2.
     double ChartPixelToValue(int x, int y, Axis axis) const;
     void ChartRefresh();
-    /// Prints the chart onto the printer's page within the margins (inches).
-    void ChartPrint(QPrinter* printer, double top, double bottom, double left, double right,
+    /// Prints the chart onto the printer's page within the margins (inches). False when
+    /// nothing was printed: no printer, no room within the margins, or the printer (or its
+    /// output file) could not be started.
+    bool ChartPrint(QPrinter* printer, double top, double bottom, double left, double right,
                     Orientation orientation);
 
     /// The plot underneath, for tests and for the few callers that draw on it.

@@ -5,11 +5,13 @@
 #include "DataExport.h"
 #include "MessageBanner.h"
 #include "Numbers.h"
+#include "PreviewSettings.h"
 #include "frmGV_About.h"
 #include "frmGV_DataList.h"
 #include "frmGV_DispEnable.h"
 #include "frmGV_GHeader.h"
 #include "frmGV_LineColor.h"
+#include "frmGV_PMargin.h"
 #include "frmGV_XScale.h"
 #include "frmGV_YResolve.h"
 #include "frmGV_YScale.h"
@@ -26,6 +28,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -628,12 +632,37 @@ void frmGV_Main::quit()
 
 void frmGV_Main::printMargin()
 {
-    // Printing comes with its own windows; the commands are in place for it.
+    frmGV_PMargin dialog(&m_scales, this);
+    runDialog(&dialog);
 }
 
 void frmGV_Main::print()
 {
-    // Printing comes with its own windows; the commands are in place for it.
+    using S = ViewerSettings::ScaleTable;
+    const double top = MillimetresToInches(m_scales.number(S::MarginTop));
+    const double bottom = MillimetresToInches(m_scales.number(S::MarginBottom));
+    const double left = MillimetresToInches(m_scales.number(S::MarginLeft));
+    const double right = MillimetresToInches(m_scales.number(S::MarginRight));
+    // The chart is drawn in the printer's own resolution as vectors, so the print is as sharp
+    // as the printer allows; the dialog opens on landscape paper, as the graph is printed.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!choosePrinter(&printer))
+        return;
+    if (m_chart->ChartPrint(&printer, top, bottom, left, right,
+                            ChartWidget::Orientation::Landscape))
+        return;
+    // Said aloud: a print that silently produced nothing would leave the user believing it
+    // was printed.
+    const QString target = printer.outputFileName().isEmpty()
+                               ? printer.printerName()
+                               : QDir::toNativeSeparators(printer.outputFileName());
+    const QSizeF paper = printer.paperRect(QPrinter::Inch).size();
+    const QString reason =
+        left + right >= paper.width() || top + bottom >= paper.height()
+            ? QStringLiteral("The print margins leave no room for the graph on the page.")
+            : QStringLiteral("The printer could not be started; nothing was printed.");
+    showMessage(target.isEmpty() ? reason : QStringLiteral("%1\n%2").arg(target, reason));
 }
 
 void frmGV_Main::about()
@@ -675,4 +704,10 @@ bool frmGV_Main::askOverwrite()
 void frmGV_Main::showMessage(const QString& text)
 {
     QMessageBox::information(this, windowTitle(), text);
+}
+
+bool frmGV_Main::choosePrinter(QPrinter* printer)
+{
+    QPrintDialog dialog(printer, this);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -13,6 +13,7 @@ class QAction;
 class QActionGroup;
 class QDialog;
 class QLabel;
+class QPrinter;
 class QProgressBar;
 class QTimer;
 
@@ -55,6 +56,8 @@ protected:
     virtual QString chooseSaveFile(const QString& filter, QFileDialog::Options options);
     virtual bool askOverwrite();
     virtual void showMessage(const QString& text);
+    /// Lets the user pick the printer or a PDF file for the graph; false when cancelled.
+    virtual bool choosePrinter(QPrinter* printer);
 
 private:
     void InitChart();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ViewerSettings.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+/// "Print Margin Setup": the graph's four print margins in millimetres, stored with the
+/// scales in HSM.CFG.
+class frmGV_PMargin : public QDialog
+{
+    Q_OBJECT
+public:
+    frmGV_PMargin(ViewerSettings::ScaleTable* table, QWidget* parent = nullptr);
+
+    void accept() override;
+
+private:
+    ViewerSettings::ScaleTable* m_table;
+    QLineEdit* m_fields[4];
+};
