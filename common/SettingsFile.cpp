@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace SettingsFile {
 
@@ -46,20 +50,49 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error)
     return writeWhole(path, data, error);
 }
 
-bool writeWhole(const QString& path, const QByteArray& data, QString* error)
+bool writeWhole(const QString& path, const QByteArray& data, QString* error, int* errorNumber)
 {
+    // Plain system calls rather than QSaveFile: the error number of the step that failed is
+    // reported as it stands, where Qt's own clean-up may overwrite it.
+    auto fail = [&](int number) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(number));
+        if (errorNumber)
+            *errorNumber = number;
+        return false;
+    };
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder %1").arg(info.absolutePath());
-        return false;
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(errno != 0 ? errno : EIO);
+
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return fail(errno);
+    // mkstemp makes the file private; a settings file gets the mode of the one it replaces,
+    // or the usual mode of a new file.
+    struct stat old;
+    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    int failure = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    for (qsizetype done = 0; failure == 0 && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failure = n < 0 ? errno : EIO;
+        else
+            done += n;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        return fail(failure);
     }
     return true;
 }

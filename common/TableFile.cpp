@@ -61,7 +61,7 @@ bool readCell(const QJsonValue& value, TableData* table, QString* error)
 
 } // namespace
 
-bool save(const QString& path, const TableData& table, QString* error)
+bool save(const QString& path, const TableData& table, QString* error, int* errorNumber)
 {
     QJsonArray cells;
     for (auto it = table.cells.cbegin(); it != table.cells.cend(); ++it) {
@@ -81,7 +81,7 @@ bool save(const QString& path, const TableData& table, QString* error)
                            {QStringLiteral("cols"), table.cols},
                            {QStringLiteral("cells"), cells}};
     return SettingsFile::writeWhole(path, QJsonDocument(root).toJson(QJsonDocument::Indented),
-                                    error);
+                                    error, errorNumber);
 }
 
 std::optional<TableData> load(const QString& path, QString* error)

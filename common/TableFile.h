@@ -38,7 +38,9 @@ struct TableData
 namespace TableFile {
 
 /// Writes the table whole (through a temporary file). Cells without text and colour are left out.
-bool save(const QString& path, const TableData& table, QString* error = nullptr);
+/// On failure error and errorNumber (when given) are the system's words and number.
+bool save(const QString& path, const TableData& table, QString* error = nullptr,
+          int* errorNumber = nullptr);
 
 /// Reads a table. Nothing, with error filled, when the file is missing, is not a table file
 /// of a known version, or holds a cell outside the table: the caller keeps what it had.
