@@ -854,6 +854,9 @@ bool ChartWidget::ChartPrint(QPrinter* printer, double top, double bottom, doubl
         return false;
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
+    // Hairlines are one device dot: invisible at a printer's 1200 dpi. Drawn as one screen
+    // pixel scaled onto the page, they print as thick as the operator sees them.
+    painter.setMode(QCPPainter::pmNonCosmetic);
     // Lay the chart out at screen size and scale it onto the page, so fonts and lines keep the
     // proportions the operator sees instead of shrinking to printer pixels.
     const double logicalWidth = std::max(d->plot->width(), 600);

@@ -179,5 +179,7 @@ void frmGV_DataList::print()
 {
     m_printDate =
         QStringLiteral("Print Date : ") + m_today().toString(QStringLiteral("yyyy-MM-dd"));
+    // The preview is modal: when the signal returns it has closed, and the date with it.
     emit printRequested(m_grid, QStringLiteral("Data List"), m_printDate);
+    m_printDate.clear();
 }

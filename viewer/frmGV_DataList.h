@@ -19,7 +19,7 @@ public:
     explicit frmGV_DataList(const ViewerData* data, QWidget* parent = nullptr,
                             std::function<QDate()> today = &QDate::currentDate);
 
-    /// "Print Date : YYYY-MM-DD" once Print was pressed; empty before.
+    /// "Print Date : YYYY-MM-DD" while the printout that Print started is open; empty else.
     QString printDateText() const { return m_printDate; }
 
 signals:

@@ -8,6 +8,7 @@
 #include "PreviewSettings.h"
 #include "frmGV_About.h"
 #include "frmGV_DataList.h"
+#include "frmGV_PrintPreview.h"
 #include "frmGV_DispEnable.h"
 #include "frmGV_GHeader.h"
 #include "frmGV_LineColor.h"
@@ -560,6 +561,12 @@ void frmGV_Main::dataList()
     if (m_data.earliest().isEmpty())
         return;
     frmGV_DataList dialog(&m_data, this);
+    // The list's Print opens the preview of its grid, modal over the list.
+    connect(&dialog, &frmGV_DataList::printRequested, this,
+            [this, &dialog](QAbstractItemView* grid, const QString& key, const QString& date) {
+                frmGV_PrintPreview preview(grid, key, date, &dialog);
+                runDialog(&preview);
+            });
     runDialog(&dialog);
 }
 

@@ -5,6 +5,7 @@
 #include "ChartWidget.h"
 #include "FileBytes.h"
 #include "frmGV_Main.h"
+#include "frmGV_PrintPreview.h"
 
 #include <QAction>
 #include <QDialog>
@@ -98,6 +99,7 @@ private slots:
     void saveDialogsLeaveTheQuestionToUs_data();
     void saveDialogsLeaveTheQuestionToUs();
     void xScaleNarrowsTheView();
+    void dataListPrintOpensThePreview();
 
 private:
     void load(const QByteArray& bytes);
@@ -415,6 +417,31 @@ void TestGViewMain::xScaleNarrowsTheView()
     QTRY_COMPARE(m_viewer->data().viewCount(), 10);
     QCOMPARE(m_viewer->chart()->plot()->graph(0)->dataCount(), 10);
     QCOMPARE(static_cast<ChartGraph*>(m_viewer->chart()->plot()->graph(0))->valueAt(0), 20.0);
+}
+
+void TestGViewMain::dataListPrintOpensThePreview()
+{
+    load(dataLines(100));
+    QString printDate;
+    QString owner;
+    int pages = 0;
+    m_viewer->onDialog = [&](QDialog* dialog) {
+        if (auto* preview = qobject_cast<frmGV_PrintPreview*>(dialog)) {
+            pages = preview->pages()->pageCount();
+            printDate = preview->printDate();
+            owner = QString::fromLatin1(preview->parentWidget()->metaObject()->className());
+            return int(QDialog::Rejected);
+        }
+        dialog->findChild<QPushButton*>("btnPrint")->click();
+        return int(QDialog::Rejected);
+    };
+    m_viewer->command("GV")->trigger();
+    QCOMPARE(m_viewer->dialogs, (QStringList{"frmGV_DataList", "frmGV_PrintPreview"}));
+    // The hundred displayed points on their pages, dated today.
+    QCOMPARE(pages, 3);
+    QCOMPARE(printDate, "Print Date : " + QDate::currentDate().toString("yyyy-MM-dd"));
+    // Modal over the list, not over the main window.
+    QCOMPARE(owner, QStringLiteral("frmGV_DataList"));
 }
 
 QTEST_MAIN(TestGViewMain)

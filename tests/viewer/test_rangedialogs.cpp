@@ -865,6 +865,9 @@ void TestRangeDialogs::dataListPrintAndClose()
     list.show();
     QSignalSpy printed(&list, &frmGV_DataList::printRequested);
     QCOMPARE(list.printDateText(), QString());
+    QString dateWhilePrinting;
+    connect(&list, &frmGV_DataList::printRequested, this,
+            [&] { dateWhilePrinting = list.printDateText(); });
 
     child<QPushButton>(list, "btnPrint")->click();
     QCOMPARE(printed.count(), 1);
@@ -872,7 +875,9 @@ void TestRangeDialogs::dataListPrintAndClose()
              static_cast<QAbstractItemView*>(child<QTableView>(list, "grdList")));
     QCOMPARE(printed[0][1].toString(), QStringLiteral("Data List"));
     QCOMPARE(printed[0][2].toString(), QStringLiteral("Print Date : 2011-03-17"));
-    QCOMPARE(list.printDateText(), QStringLiteral("Print Date : 2011-03-17"));
+    QCOMPARE(dateWhilePrinting, QStringLiteral("Print Date : 2011-03-17"));
+    // The preview is modal; once it has closed the date is gone.
+    QCOMPARE(list.printDateText(), QString());
     QVERIFY(list.isVisible());
 
     child<QPushButton>(list, "btnClose")->click();

@@ -1,0 +1,299 @@
+// The print preview window: its defaults, the choices kept per calling window, the field
+// filters, the pages following margins and direction, printing all or part to PDF, and a
+// settings file that cannot be written.
+#include "AppDir.h"
+#include "PagePreview.h"
+#include "PreviewSettings.h"
+#include "frmGV_PrintPreview.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+/// The window with the printer dialog and messages answered by the test.
+class Preview : public frmGV_PrintPreview
+{
+public:
+    using frmGV_PrintPreview::frmGV_PrintPreview;
+
+    QString pdf;                 ///< where "the user" prints to; empty: cancels the dialog
+    QPrinter::PrintRange presetRange = QPrinter::AllPages;
+    int presetFrom = -1;
+    int presetTo = -1;
+    int offeredPages = 0;
+    QStringList messages;
+
+protected:
+    bool choosePrinter(QPrinter* printer, int pageCount) override
+    {
+        presetRange = printer->printRange();
+        presetFrom = printer->fromPage();
+        presetTo = printer->toPage();
+        offeredPages = pageCount;
+        if (pdf.isEmpty())
+            return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    }
+    void showMessage(const QString& text) override { messages << text; }
+};
+
+template <typename T> T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+void type(QLineEdit* edit, const QString& text)
+{
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+QStringList pdfPageTexts(const QString& path)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None)
+        return {};
+    QStringList texts;
+    for (int page = 0; page < document.pageCount(); ++page)
+        texts << document.getAllText(page).text();
+    return texts;
+}
+
+} // namespace
+
+class TestPrintPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AppDir::init({QStringLiteral("x"), QStringLiteral("--appdir"), m_dir->path()});
+
+        // A list grid as the data list has it, three pages long on the default paper.
+        m_model = std::make_unique<QStandardItemModel>(0, 4);
+        m_model->setHorizontalHeaderLabels({"Date / Time", "PV", "SV", "MV"});
+        m_grid = std::make_unique<QTableView>();
+        m_grid->setModel(m_model.get());
+        const int charWidth = m_grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        const int chars[] = {25, 16, 16, 16};
+        for (int column = 0; column < 4; ++column)
+            m_grid->setColumnWidth(column, chars[column] * charWidth);
+        const int perPage = Preview(m_grid.get(), "probe", QString()).pages()->rowsPerPage();
+        for (int row = 0; row < 2 * perPage + 3; ++row) {
+            m_model->appendRow({new QStandardItem(QStringLiteral("stamp-%1").arg(row + 1)),
+                                new QStandardItem("24.8"), new QStandardItem("25.3"),
+                                new QStandardItem("50")});
+        }
+    }
+
+    void opensWithTheDefaults()
+    {
+        Preview preview(m_grid.get(), "Data List", "Print Date : 2026-12-14");
+        QCOMPARE(preview.windowTitle(), QStringLiteral("Print Preview"));
+        QCOMPARE(child<QComboBox>(&preview, "cboViewMode")->currentText(),
+                 QStringLiteral("WHOLE PAGE"));
+        QCOMPARE(child<QComboBox>(&preview, "cboPercent")->currentText(), QStringLiteral("100"));
+        for (const char* name : {"txtTop", "txtBottom", "txtLeft", "txtRight"})
+            QCOMPARE(child<QLineEdit>(&preview, name)->text(), QStringLiteral("0"));
+        QVERIFY(child<QRadioButton>(&preview, "optPortrait")->isChecked());
+        QVERIFY(child<QRadioButton>(&preview, "optAll")->isChecked());
+        QVERIFY(!child<QLineEdit>(&preview, "txtFromPage")->isEnabled());
+        QVERIFY(!child<QLineEdit>(&preview, "txtToPage")->isEnabled());
+        QVERIFY(!child<QGroupBox>(&preview, "fraMultiple")->isEnabled());
+        QVERIFY(!child<QGroupBox>(&preview, "fraPercentage")->isEnabled());
+        QCOMPARE(preview.pages()->pageCount(), 3);
+        QCOMPARE(child<QLabel>(&preview, "lblTotPage")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLabel>(&preview, "lblCurPage")->text(), QStringLiteral("1"));
+        // Opening alone writes nothing.
+        QVERIFY(!QFile::exists(PreviewSettingsFile::path()));
+    }
+
+    void choicesAreKeptPerCallingWindow()
+    {
+        {
+            Preview preview(m_grid.get(), "Data List", QString());
+            preview.show();
+            auto* mode = child<QComboBox>(&preview, "cboViewMode");
+            mode->setCurrentIndex(5);
+            QVERIFY(child<QGroupBox>(&preview, "fraMultiple")->isEnabled());
+            QVERIFY(!child<QGroupBox>(&preview, "fraPercentage")->isEnabled());
+            type(child<QLineEdit>(&preview, "txtCol"), "3");
+            type(child<QLineEdit>(&preview, "txtRow"), "2");
+            child<QPushButton>(&preview, "btnMultiApply")->click();
+            mode->setCurrentIndex(2);
+            QVERIFY(child<QGroupBox>(&preview, "fraPercentage")->isEnabled());
+            child<QComboBox>(&preview, "cboPercent")->setCurrentText("150");
+            type(child<QLineEdit>(&preview, "txtTop"), "1a2");
+            QCOMPARE(child<QLineEdit>(&preview, "txtTop")->text(), QStringLiteral("12"));
+            type(child<QLineEdit>(&preview, "txtLeft"), "2x0");
+            child<QPushButton>(&preview, "btnMarginApply")->click();
+            type(child<QLineEdit>(&preview, "txtHeader"), "Furnace 3");
+            QTest::keyClick(child<QLineEdit>(&preview, "txtHeader"), Qt::Key_Return);
+            type(child<QLineEdit>(&preview, "txtFooter"), "Shift B");
+            child<QPushButton>(&preview, "btnFooterApply")->click();
+            child<QRadioButton>(&preview, "optLandscape")->click();
+            child<QPushButton>(&preview, "btnClose")->click();
+        }
+        const std::optional<TableData> table = PreviewSettingsFile::load();
+        QVERIFY(table);
+        QCOMPARE(table->text(2, 1), QStringLiteral("Data List"));
+        QCOMPARE(table->text(2, 12), QStringLiteral("2 "));
+
+        Preview again(m_grid.get(), "Data List", QString());
+        QCOMPARE(child<QComboBox>(&again, "cboViewMode")->currentIndex(), 2);
+        QCOMPARE(child<QComboBox>(&again, "cboPercent")->currentText(), QStringLiteral("150"));
+        QCOMPARE(child<QLineEdit>(&again, "txtCol")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLineEdit>(&again, "txtRow")->text(), QStringLiteral("2"));
+        QCOMPARE(child<QLineEdit>(&again, "txtTop")->text(), QStringLiteral("12"));
+        QCOMPARE(child<QLineEdit>(&again, "txtLeft")->text(), QStringLiteral("20"));
+        QCOMPARE(child<QLineEdit>(&again, "txtHeader")->text(), QStringLiteral("Furnace 3"));
+        QCOMPARE(child<QLineEdit>(&again, "txtFooter")->text(), QStringLiteral("Shift B"));
+        QVERIFY(child<QRadioButton>(&again, "optLandscape")->isChecked());
+        QCOMPARE(again.findChild<PagePreview*>()->viewMode(), 2);
+        QCOMPARE(again.findChild<PagePreview*>()->zoom(), 150);
+
+        // Another window's key starts from the defaults.
+        Preview other(m_grid.get(), "Other", QString());
+        QCOMPARE(child<QComboBox>(&other, "cboViewMode")->currentIndex(), 0);
+        QCOMPARE(child<QLineEdit>(&other, "txtHeader")->text(), QString());
+        QVERIFY(child<QRadioButton>(&other, "optPortrait")->isChecked());
+    }
+
+    void pagesFollowMarginsAndDirection()
+    {
+        Preview preview(m_grid.get(), "Data List", QString());
+        const int rows = preview.pages()->rowsPerPage();
+        type(child<QLineEdit>(&preview, "txtTop"), "80");
+        // Typed but not applied: the pages stay.
+        QCOMPARE(preview.pages()->rowsPerPage(), rows);
+        child<QPushButton>(&preview, "btnMarginApply")->click();
+        QVERIFY(preview.pages()->rowsPerPage() < rows);
+        const int afterMargin = preview.pages()->pageCount();
+        QCOMPARE(child<QLabel>(&preview, "lblTotPage")->text(), QString::number(afterMargin));
+        QVERIFY(afterMargin > 3);
+
+        // The to-page, at the last page, stays there.
+        QCOMPARE(child<QLineEdit>(&preview, "txtToPage")->text(), QString::number(afterMargin));
+
+        child<QRadioButton>(&preview, "optLandscape")->click();
+        QVERIFY(preview.pages()->pageSize().width() > preview.pages()->pageSize().height());
+        QVERIFY(preview.pages()->pageCount() > afterMargin);
+        QCOMPARE(child<QLabel>(&preview, "lblTotPage")->text(),
+                 QString::number(preview.pages()->pageCount()));
+    }
+
+    void pageFields()
+    {
+        Preview preview(m_grid.get(), "Data List", QString());
+        auto* from = child<QLineEdit>(&preview, "txtFromPage");
+        auto* to = child<QLineEdit>(&preview, "txtToPage");
+        child<QRadioButton>(&preview, "optPart")->click();
+        QVERIFY(from->isEnabled() && to->isEnabled());
+        type(from, "9");
+        QCOMPARE(from->text(), QStringLiteral("3"));
+        type(from, "0");
+        QCOMPARE(from->text(), QStringLiteral("1"));
+        type(from, "x2");
+        QCOMPARE(from->text(), QStringLiteral("2"));
+        type(to, "1");
+        QCOMPARE(to->text(), QStringLiteral("2"));
+        type(to, "3");
+        QCOMPARE(to->text(), QStringLiteral("3"));
+        child<QRadioButton>(&preview, "optAll")->click();
+        QVERIFY(!from->isEnabled() && !to->isEnabled());
+    }
+
+    void printsAllOrPartToPdf()
+    {
+        Preview preview(m_grid.get(), "Data List", "Print Date : 2026-12-14");
+        type(child<QLineEdit>(&preview, "txtHeader"), "Test");
+        child<QPushButton>(&preview, "btnHeaderApply")->click();
+
+        preview.pdf = m_dir->filePath("all.pdf");
+        child<QPushButton>(&preview, "btnPrint")->click();
+        QCOMPARE(preview.presetRange, QPrinter::AllPages);
+        QCOMPARE(preview.offeredPages, 3);
+        const QStringList all = pdfPageTexts(preview.pdf);
+        QCOMPARE(all.size(), 3);
+        for (int page = 0; page < 3; ++page) {
+            QVERIFY2(all[page].contains("Test"), qPrintable(all[page]));
+            QVERIFY(all[page].contains(QStringLiteral("Page #%1").arg(page + 1)));
+            QVERIFY(all[page].contains("Print Date : 2026-12-14"));
+        }
+
+        child<QRadioButton>(&preview, "optPart")->click();
+        type(child<QLineEdit>(&preview, "txtFromPage"), "2");
+        type(child<QLineEdit>(&preview, "txtToPage"), "3");
+        preview.pdf = m_dir->filePath("part.pdf");
+        child<QPushButton>(&preview, "btnPrint")->click();
+        QCOMPARE(preview.presetRange, QPrinter::PageRange);
+        QCOMPARE(preview.presetFrom, 2);
+        QCOMPARE(preview.presetTo, 3);
+        const QStringList part = pdfPageTexts(preview.pdf);
+        QCOMPARE(part.size(), 2);
+        QVERIFY(part[0].contains("Page #2"));
+        QVERIFY(part[1].contains("Page #3"));
+
+        // Cancelling the printer dialog prints nothing.
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+        preview.pdf.clear();
+        child<QPushButton>(&preview, "btnPrint")->click();
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+        QVERIFY(preview.messages.isEmpty());
+
+        // A PDF that cannot be written is said so.
+        preview.pdf = m_dir->filePath("no-such-folder/out.pdf");
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        child<QPushButton>(&preview, "btnPrint")->click();
+        QCOMPARE(preview.messages.size(), 1);
+        QVERIFY(preview.messages[0].contains("out.pdf"));
+
+        // The print date goes with the window.
+        QVERIFY(!preview.printDate().isEmpty());
+        child<QPushButton>(&preview, "btnClose")->click();
+        QCOMPARE(preview.printDate(), QString());
+    }
+
+    void aSettingsFileThatCannotBeWrittenIsReported()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir("PrintPreView.CFG"));
+        Preview preview(m_grid.get(), "Data List", QString());
+        preview.show();
+        child<QPushButton>(&preview, "btnHeaderApply")->click();
+        QCOMPARE(preview.messages,
+                 QStringList(QStringLiteral("%1 : %2").arg(EISDIR).arg(
+                     QString::fromLocal8Bit(std::strerror(EISDIR)))));
+        QVERIFY(preview.isVisible());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QStandardItemModel> m_model;
+    std::unique_ptr<QTableView> m_grid;
+};
+
+QTEST_MAIN(TestPrintPreview)
+#include "test_printpreview.moc"
