@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -160,10 +162,13 @@ frmGV_PrintPreview::frmGV_PrintPreview(QAbstractItemView* grid, const QString& k
     });
     for (QLineEdit* page : {m_fromPage, m_toPage}) {
         connect(page, &QLineEdit::textEdited, this, [this, page] { pageFieldEdited(page); });
-        // A field left empty means the first page.
-        connect(page, &QLineEdit::editingFinished, this, [page] {
-            if (page->text().isEmpty())
-                page->setText(QStringLiteral("1"));
+        // A field left empty counts as below 1, which is page 1; a to-page then still may
+        // not stay below the from-page.
+        connect(page, &QLineEdit::editingFinished, this, [this, page] {
+            if (!page->text().isEmpty())
+                return;
+            page->setText(QStringLiteral("1"));
+            pageFieldEdited(page);
         });
     }
     connect(findChild<QPushButton*>(QStringLiteral("btnPrint")), &QPushButton::clicked, this,
@@ -197,6 +202,8 @@ QWidget* frmGV_PrintPreview::buildControls()
     auto* multipleGrid = new QGridLayout(multiple);
     m_cols = field(multiple, "txtCol", 48);
     m_rows = field(multiple, "txtRow", 48);
+    keepDigits(m_cols);
+    keepDigits(m_rows);
     multipleGrid->addWidget(new QLabel(QStringLiteral("Col"), multiple), 0, 0);
     multipleGrid->addWidget(m_cols, 0, 1);
     multipleGrid->addWidget(new QLabel(QStringLiteral("EA"), multiple), 0, 2);
@@ -368,12 +375,26 @@ QList<double> frmGV_PrintPreview::columnChars() const
     return chars;
 }
 
+GridPrintSetup frmGV_PrintPreview::printerSetup() const
+{
+    // The paper of the printer the job goes to, and margins at least as wide as the edges that
+    // printer cannot reach, so that the preview shows exactly the pages that are printed.
+    GridPrintSetup setup = m_setup;
+    QPageLayout layout = m_printer->pageLayout();
+    setup.paper = layout.pageSize();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF least = layout.minimumMargins() * 20;
+    setup.top = std::max(setup.top, least.top());
+    setup.bottom = std::max(setup.bottom, least.bottom());
+    setup.left = std::max(setup.left, least.left());
+    setup.right = std::max(setup.right, least.right());
+    return setup;
+}
+
 void frmGV_PrintPreview::redraw()
 {
-    // The paper of the printer the job would go to.
-    m_setup.paper = m_printer->pageLayout().pageSize();
     const QString oldTotal = QString::number(m_preview->pageCount());
-    auto pages = std::make_unique<GridPages>(m_grid->model(), columnChars(), m_setup);
+    auto pages = std::make_unique<GridPages>(m_grid->model(), columnChars(), printerSetup());
     m_preview->attach(pages.get());
     m_pages = std::move(pages);
     showPageNumbers();
@@ -418,63 +439,60 @@ void frmGV_PrintPreview::pageFieldEdited(QLineEdit* page)
 
 void frmGV_PrintPreview::print()
 {
-    const int total = m_preview->pageCount();
-    int from = 1;
-    int to = total;
-    if (m_part->isChecked()) {
-        from = std::clamp(number(m_fromPage), 1, total);
-        to = m_toPage->text().isEmpty() ? total : std::clamp(number(m_toPage), from, total);
-    }
     QPrinter* printer = m_printer.get();
+    const QPageSize paper = printer->pageLayout().pageSize();
     printer->setDocName(QStringLiteral("Print"));
     printer->setPageOrientation(m_setup.orientation);
     printer->setPrintRange(m_part->isChecked() ? QPrinter::PageRange : QPrinter::AllPages);
-    printer->setFromTo(from, to);
+    const int total = m_preview->pageCount();
+    const int from = std::clamp(number(m_fromPage), 1, total);
+    printer->setFromTo(from, std::clamp(number(m_toPage), from, total));
     if (!choosePrinter(printer, total))
         return;
 
-    // The pages again for the paper and direction chosen in the dialog, at least as far from
-    // the edges as the printer can print.
-    GridPrintSetup setup = m_setup;
-    QPageLayout layout = printer->pageLayout();
-    setup.paper = layout.pageSize();
-    setup.orientation = layout.orientation();
-    layout.setUnits(QPageLayout::Point);
-    const QMarginsF least = layout.minimumMargins() * 20;
-    setup.top = std::max(setup.top, least.top());
-    setup.bottom = std::max(setup.bottom, least.bottom());
-    setup.left = std::max(setup.left, least.left());
-    setup.right = std::max(setup.right, least.right());
-    const GridPages job(m_grid->model(), columnChars(), setup);
+    // Paper or direction chosen in the print dialog become the preview's too, so that the
+    // pages printed are the pages shown and the choice is kept.
+    const QPageLayout::Orientation chosen = printer->pageLayout().orientation();
+    if (chosen != m_setup.orientation)
+        (chosen == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
+    else if (!printer->pageLayout().pageSize().isEquivalentTo(paper))
+        redraw();
+
+    int first = 1;
+    int last = m_pages->pageCount();
     if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
-        from = printer->fromPage();
-        to = std::max(from, printer->toPage());
-    } else {
-        from = 1;
-        to = job.pageCount();
+        first = std::clamp(printer->fromPage(), 1, last);
+        last = std::clamp(printer->toPage(), first, last);
     }
-    from = std::clamp(from, 1, job.pageCount());
-    to = std::clamp(to, from, job.pageCount());
 
     printer->setFullPage(true);
     QProgressDialog progress(QStringLiteral("Printing - Click Cancel to quit"),
-                             QStringLiteral("Cancel"), 0, to - from + 1, this);
+                             QStringLiteral("Cancel"), 0, last - first + 1, this);
     progress.setWindowTitle(QStringLiteral("Print"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    const bool printed = job.print(printer, from, to, [&progress](int done, int) {
+    bool cancelled = false;
+    const bool printed = m_pages->print(printer, first, last, [&](int done, int) {
         progress.setValue(done);
-        return !progress.wasCanceled();
+        if (!progress.wasCanceled())
+            return true;
+        // Stopped while the job is still open, so a printer drops what it was given.
+        cancelled = true;
+        printer->abort();
+        return false;
     });
     progress.reset();
-    if (progress.wasCanceled()) {
-        printer->abort();
+    if (cancelled) {
+        // A file is not left half written either.
+        if (!printer->outputFileName().isEmpty())
+            QFile::remove(printer->outputFileName());
         return;
     }
     if (!printed)
         showMessage(QStringLiteral("The pages could not be printed on %1.")
-                        .arg(printer->outputFileName().isEmpty() ? printer->printerName()
-                                                                 : printer->outputFileName()));
+                        .arg(printer->outputFileName().isEmpty()
+                                 ? printer->printerName()
+                                 : QDir::toNativeSeparators(printer->outputFileName())));
 }
 
 bool frmGV_PrintPreview::choosePrinter(QPrinter* printer, int pageCount)

@@ -51,6 +51,7 @@ private:
     void applyViewMode();
     void composeSettings();
     void applyMargins();
+    GridPrintSetup printerSetup() const;
     void redraw();
     void showPageNumbers();
     void save();

@@ -2,6 +2,7 @@
 // printed to PDF, the preview's stored settings and the conversions of its fields.
 #include "AppDir.h"
 #include "GridPages.h"
+#include "PdfPages.h"
 #include "PreviewSettings.h"
 #include "PrintCodes.h"
 #include "TableFile.h"
@@ -33,17 +34,6 @@ std::unique_ptr<QStandardItemModel> listModel(int rows)
             model->setItem(row, column, new QStandardItem(QString::number(row * 10 + column)));
     }
     return model;
-}
-
-QStringList pdfPageTexts(const QString& path)
-{
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
-        return {};
-    QStringList texts;
-    for (int page = 0; page < document.pageCount(); ++page)
-        texts << document.getAllText(page).text();
-    return texts;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // filters, the pages following margins and direction, printing all or part to PDF, and a
 // settings file that cannot be written.
 #include "AppDir.h"
+#include "PdfPages.h"
 #include "PagePreview.h"
 #include "PreviewSettings.h"
 #include "frmGV_PrintPreview.h"
@@ -14,6 +15,7 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -37,6 +39,7 @@ public:
     int presetTo = -1;
     int offeredPages = 0;
     QStringList messages;
+    std::function<void(QPrinter*)> onChoose; ///< what else "the user" does in the dialog
 
 protected:
     bool choosePrinter(QPrinter* printer, int pageCount) override
@@ -49,6 +52,8 @@ protected:
             return false;
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
+        if (onChoose)
+            onChoose(printer);
         return true;
     }
     void showMessage(const QString& text) override { messages << text; }
@@ -66,17 +71,6 @@ void type(QLineEdit* edit, const QString& text)
 {
     edit->selectAll();
     QTest::keyClicks(edit, text);
-}
-
-QStringList pdfPageTexts(const QString& path)
-{
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
-        return {};
-    QStringList texts;
-    for (int page = 0; page < document.pageCount(); ++page)
-        texts << document.getAllText(page).text();
-    return texts;
 }
 
 } // namespace
@@ -140,8 +134,9 @@ private slots:
             mode->setCurrentIndex(5);
             QVERIFY(child<QGroupBox>(&preview, "fraMultiple")->isEnabled());
             QVERIFY(!child<QGroupBox>(&preview, "fraPercentage")->isEnabled());
-            type(child<QLineEdit>(&preview, "txtCol"), "3");
-            type(child<QLineEdit>(&preview, "txtRow"), "2");
+            type(child<QLineEdit>(&preview, "txtCol"), "a3b");
+            type(child<QLineEdit>(&preview, "txtRow"), "-2");
+            QCOMPARE(child<QLineEdit>(&preview, "txtCol")->text(), QStringLiteral("3"));
             child<QPushButton>(&preview, "btnMultiApply")->click();
             mode->setCurrentIndex(2);
             QVERIFY(child<QGroupBox>(&preview, "fraPercentage")->isEnabled());
@@ -222,6 +217,11 @@ private slots:
         QCOMPARE(to->text(), QStringLiteral("2"));
         type(to, "3");
         QCOMPARE(to->text(), QStringLiteral("3"));
+        // Emptied and left: below 1 is 1, and then still not below the from-page.
+        to->clear();
+        QCOMPARE(to->text(), QString());
+        emit to->editingFinished();
+        QCOMPARE(to->text(), QStringLiteral("2"));
         child<QRadioButton>(&preview, "optAll")->click();
         QVERIFY(!from->isEnabled() && !to->isEnabled());
     }
@@ -275,6 +275,45 @@ private slots:
         QVERIFY(!preview.printDate().isEmpty());
         child<QPushButton>(&preview, "btnClose")->click();
         QCOMPARE(preview.printDate(), QString());
+    }
+
+    void directionChosenInThePrintDialogIsKept()
+    {
+        Preview preview(m_grid.get(), "Data List", QString());
+        preview.pdf = m_dir->filePath("turned.pdf");
+        preview.onChoose = [](QPrinter* printer) {
+            printer->setPageOrientation(QPageLayout::Landscape);
+        };
+        child<QPushButton>(&preview, "btnPrint")->click();
+        // The preview shows what was printed, and the choice is stored.
+        QVERIFY(child<QRadioButton>(&preview, "optLandscape")->isChecked());
+        QPdfDocument document;
+        QCOMPARE(document.load(preview.pdf), QPdfDocument::Error::None);
+        QCOMPARE(document.pageCount(), preview.pages()->pageCount());
+        QVERIFY(document.pagePointSize(0).width() > document.pagePointSize(0).height());
+        PreviewSettings stored;
+        QVERIFY(PreviewSettingsFile::read(*PreviewSettingsFile::load(), "Data List", &stored));
+        QVERIFY(stored.landscape);
+    }
+
+    void cancelledPrintLeavesNothing()
+    {
+        // Long enough that the job is still running when Cancel is pressed on its progress.
+        for (int row = m_model->rowCount(); row < 20000; ++row)
+            m_model->appendRow(new QStandardItem(QStringLiteral("stamp-%1").arg(row + 1)));
+        Preview preview(m_grid.get(), "Data List", QString());
+        preview.show();
+        preview.pdf = m_dir->filePath("cancelled.pdf");
+        preview.onChoose = [&preview](QPrinter*) {
+            QTimer::singleShot(0, &preview, [&preview] {
+                auto* progress = preview.findChild<QProgressDialog*>();
+                if (progress)
+                    progress->cancel();
+            });
+        };
+        child<QPushButton>(&preview, "btnPrint")->click();
+        QVERIFY(!QFile::exists(preview.pdf));
+        QVERIFY(preview.messages.isEmpty());
     }
 
     void aSettingsFileThatCannotBeWrittenIsReported()
