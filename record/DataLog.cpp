@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +52,11 @@ std::optional<SaveSettings> SaveSettings::fromLines(const QStringList& lines)
 int SaveSettings::intervalSeconds() const
 {
     const bool minutes = unit == QStringLiteral("min") || unit == QStringLiteral("분");
-    return minutes ? interval * 60 : interval;
+    // The file may hold any number: a huge count of minutes saturates instead of overflowing
+    // into a negative interval that would record at every tick.
+    const qint64 seconds = minutes ? qint64(interval) * 60 : qint64(interval);
+    return int(std::clamp<qint64>(seconds, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
 }
 
 bool SaveSettings::operator==(const SaveSettings& other) const

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <limits>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -353,6 +354,9 @@ void TestDataLog::recordsAtTheInterval_data()
     QTest::newRow("1 분") << 1 << "분" << 61.0 << QStringList{"14:00:00", "14:01:00"};
     QTest::newRow("other unit counts seconds") << 5 << "s" << 11.0
                                                << QStringList{"14:00:00", "14:00:05", "14:00:10"};
+    // From a hand-edited SaveData.INI: the minutes must not overflow into a negative interval.
+    QTest::newRow("largest interval in minutes")
+        << std::numeric_limits<int>::max() << "min" << 31.0 << QStringList{"14:00:00"};
 }
 
 void TestDataLog::recordsAtTheInterval()
