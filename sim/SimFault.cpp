@@ -15,6 +15,7 @@ constexpr ModeName modeNames[] = {
     {SimFault::Mode::Ng, "ng"},       {SimFault::Mode::BadSum, "badsum"},
     {SimFault::Mode::Split, "split"}, {SimFault::Mode::Garbage, "garbage"},
     {SimFault::Mode::Delay, "delay"}, {SimFault::Mode::Foreign, "foreign"},
+    {SimFault::Mode::Cut, "cut"},
 };
 
 bool readArg(const QStringList& words, int index, int low, int high, int& value, QString* error)
@@ -55,7 +56,7 @@ std::optional<SimFault> SimFault::parse(const QStringList& words, QString* error
         }
     if (!known) {
         *error = QStringLiteral("unknown fault mode '%1' (none, silent, ng, badsum, split, "
-                                "garbage, delay, foreign)")
+                                "garbage, delay, foreign, cut)")
                      .arg(words.value(0));
         return std::nullopt;
     }
@@ -89,6 +90,10 @@ std::optional<SimFault> SimFault::parse(const QStringList& words, QString* error
             ok = readArg(words, 1, 0, 99, fault.arg, error);
         }
         break;
+    case Mode::Cut:
+        maxWords = 2;
+        ok = readArg(words, 1, 1, 511, fault.arg, error);
+        break;
     default:
         break;
     }
@@ -107,7 +112,8 @@ QString SimFault::text() const
             name = QLatin1String(m.name);
     if (mode == Mode::Split)
         return QStringLiteral("%1:%2:%3").arg(name).arg(arg).arg(arg2);
-    if (mode == Mode::Garbage || mode == Mode::Delay || mode == Mode::Foreign)
+    if (mode == Mode::Garbage || mode == Mode::Delay || mode == Mode::Foreign ||
+        (mode == Mode::Cut && arg > 0))
         return QStringLiteral("%1:%2").arg(name).arg(arg);
     return name;
 }
@@ -155,6 +161,13 @@ QVector<SimChunk> SimFault::shape(const QByteArray& reply, int checksumLength) c
         if (checksumLength == 2 && at > 1)
             changed.replace(at, 2, SimFrame::checksum(changed.mid(1, at - 1)));
         return {SimChunk{changed, 0}};
+    }
+    case Mode::Cut: {
+        // The meter stops talking part-way: never the last byte, so the reply can never end.
+        const int keep = qMin(arg > 0 ? arg : int(reply.size()) / 2, int(reply.size()) - 1);
+        if (keep <= 0)
+            return {};
+        return {SimChunk{reply.left(keep), 0}};
     }
     default:
         return {SimChunk{reply, 0}};

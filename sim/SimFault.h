@@ -20,7 +20,8 @@ public:
         Split,
         Garbage,
         Delay,
-        Foreign
+        Foreign,
+        Cut
     };
 
     static constexpr int DefaultPieces = 3;
@@ -29,7 +30,9 @@ public:
     static constexpr int DefaultDelayMs = 300;
 
     Mode mode = Mode::None;
-    int arg = 0;  // pieces (split), noise bytes (garbage), milliseconds (delay), station (foreign)
+    // pieces (split), noise bytes (garbage), milliseconds (delay), station (foreign), bytes
+    // kept (cut; 0 keeps the first half)
+    int arg = 0;
     int arg2 = 0; // gap in milliseconds between pieces (split)
 
     /// Parses "MODE[:ARG[:ARG2]]" as written on the command line and in the config file.

@@ -64,6 +64,10 @@ void TestSimLine::faultParse_data()
     row("foreign without a station", "foreign", "");
     row("foreign station 100", "foreign:100", "");
     row("foreign with a second argument", "foreign:3:5", "");
+    row("cut, first half", "cut", "cut");
+    row("cut after a byte count", "cut:12", "cut:12");
+    row("cut keeping nothing", "cut:0", "");
+    row("cut with a second argument", "cut:3:4", "");
 }
 
 void TestSimLine::faultParse()
@@ -114,6 +118,16 @@ void TestSimLine::faultShape_data()
     QTest::newRow("foreign identify with a short model, SUM")
         << "foreign:3" << 2 << stx("01WHO,OK,TQ117\r\n")
         << QByteArrayList{stx("03WHO,OK,TQ119\r\n")} << QVector<int>{0};
+    // A reply cut short never brings its LF, whatever the count asks for.
+    QTest::newRow("cut keeps the first half")
+        << "cut" << 2 << sum << QByteArrayList{stx("01DRR,OK,F")} << QVector<int>{0};
+    QTest::newRow("cut after five bytes")
+        << "cut:5" << 2 << sum << QByteArrayList{stx("01DR")} << QVector<int>{0};
+    QTest::newRow("cut past the end still withholds the LF")
+        << "cut:100" << 2 << sum << QByteArrayList{stx("01DRR,OK,FF9C,05DC5B\r")}
+        << QVector<int>{0};
+    QTest::newRow("cut of a one-byte reply sends nothing")
+        << "cut" << 0 << QByteArray("\n") << QByteArrayList{} << QVector<int>{};
 }
 
 void TestSimLine::faultShape()

@@ -1,0 +1,330 @@
+// Faults on the line, end to end: tqsim gives one meter of a two-meter line a fault while the
+// link engine polls on its real timers and the real serial port. For a fixed number of requests
+// to that meter, its counters, status texts, frame log and monitoring record must show exactly
+// what was injected, the other meter must carry on untouched, and neither record may ever hold
+// a value of the other meter or of a reply that failed.
+#include "LinkEngine.h"
+#include "QtSerialPort.h"
+#include "TqsimProcess.h"
+
+#include <QtTest>
+#include <memory>
+#include <numeric>
+
+namespace {
+
+// The cyclic read's registers in the order the monitoring record holds them.
+const QList<int> kMonitored = {610, 611, 614, 1,   2,   3,   4,   5,   8,
+                               9,   17,  18,  300, 301, 302, 303, 100, 101};
+// Registers the faulty meter changes when its fault starts: a reply judged good afterwards
+// brings them into its record, a failed one must not.
+const QList<int> kChanged = {1, 5, 301};
+
+// The line runs at 115200 baud. The reply timer counts 500 ms from the moment the request is
+// written, while a meter can only start its delay once the request has reached it: at 9600
+// baud the 18-register poll alone takes 107 ms on the line, which would put a reply delayed by
+// 450 ms past the limit. At 115200 the poll takes 9 ms, so a 450 ms delay brings the first
+// byte about 40 ms inside the limit and a 520 ms delay about 30 ms outside it; and that late
+// reply is over before the step 50 ms after the time-out, which holds the next request until
+// the late bytes have been read and dropped.
+const QString kBaud = QStringLiteral("115200");
+
+QStringList recordValues(const MonitoringRecord& record)
+{
+    return QStringList(record.values.begin(), record.values.end());
+}
+
+// OK, NG, Time Over, CRC Error; a cleared counter (empty text) counts 0.
+QList<int> countsOf(const CounterRow& row)
+{
+    QList<int> counts;
+    for (const QString& count : row.counts)
+        counts << count.toInt();
+    return counts;
+}
+
+int stationOf(const QByteArray& frame)
+{
+    return frame.mid(1, 2).toInt();
+}
+
+// What the tables held when the run ended: at the first frame after the last booked request.
+struct Snapshot
+{
+    QList<CounterRow> counters;
+    QList<StatusRow> status;
+    QList<MonitoringRecord> records;
+    QStringList transcripts;
+    QList<int> order;
+    QString panel4;
+};
+
+} // namespace
+
+class TestFaultsTqsim : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void faultBookedExactly_data();
+    void faultBookedExactly();
+
+private:
+    QString simValue(int station, int address);
+    bool simSet(int station, int address, int value);
+    QStringList simRecord(int station);
+
+    std::unique_ptr<TqsimProcess> m_sim;
+    std::unique_ptr<QtSerialPort> m_port;
+    std::unique_ptr<LinkEngine> m_engine;
+};
+
+void TestFaultsTqsim::init()
+{
+    m_sim = std::make_unique<TqsimProcess>();
+    m_port = std::make_unique<QtSerialPort>();
+    m_engine = std::make_unique<LinkEngine>(m_port.get());
+}
+
+void TestFaultsTqsim::cleanup()
+{
+    m_engine.reset();
+    m_port.reset();
+    m_sim.reset();
+}
+
+QString TestFaultsTqsim::simValue(int station, int address)
+{
+    const QString answer = m_sim->command(QStringLiteral("get %1 %2").arg(station).arg(address));
+    const QString prefix = QStringLiteral("value %1 %2 ").arg(station).arg(address);
+    return answer.startsWith(prefix) ? answer.mid(prefix.size()) : QStringLiteral("?") + answer;
+}
+
+bool TestFaultsTqsim::simSet(int station, int address, int value)
+{
+    return m_sim->command(QStringLiteral("set %1 %2 %3").arg(station).arg(address).arg(value)) ==
+           QLatin1String("ok");
+}
+
+QStringList TestFaultsTqsim::simRecord(int station)
+{
+    QStringList values;
+    for (int address : kMonitored)
+        values << simValue(station, address);
+    return values;
+}
+
+void TestFaultsTqsim::faultBookedExactly_data()
+{
+    QTest::addColumn<int>("faulty");           // the meter with the fault; the other is healthy
+    QTest::addColumn<QString>("fault");        // as the control channel takes it
+    QTest::addColumn<int>("requests");         // requests to the faulty meter that are booked
+    QTest::addColumn<int>("backAfter");        // the fault ends after this many; 0: never
+    QTest::addColumn<QList<int>>("counts");    // faulty meter: OK, NG, Time Over, CRC Error
+    QTest::addColumn<QString>("status");       // faulty meter's STS at the end
+    QTest::addColumn<int>("otherOk");          // good replies of the healthy meter meanwhile
+    QTest::addColumn<bool>("storesNew");       // the faulty meter's new values reach its record
+    QTest::addColumn<QStringList>("exchange"); // per request: the log rows after its SEND
+    QTest::addColumn<QList<int>>("order");     // the meters asked, in turn, after the fault
+
+    const auto repeated = [](const char* rows, int n) { return QStringList(n, QString(rows)); };
+
+    // Three time-outs in a row move the poll on to the next meter for one request, and then it
+    // comes back: six requests are two rounds of three, with one healthy poll between them and
+    // one answered while the fault was set.
+    QTest::newRow("silent") << 1 << "silent" << 6 << 0 << QList<int>{0, 0, 6, 0} << "NG" << 2
+                            << false << repeated("", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
+    // A failed reply repeats the same request without a limit: the healthy meter waits.
+    QTest::newRow("NG replies") << 1 << "ng" << 4 << 0 << QList<int>{0, 4, 0, 0} << "불량" << 1
+                                << false << repeated("RECV", 4) << QList<int>{1, 1, 1, 1};
+    QTest::newRow("bad checksums") << 1 << "badsum" << 4 << 0 << QList<int>{0, 0, 0, 4} << "NG" << 1
+                                   << false << repeated("RECV", 4) << QList<int>{1, 1, 1, 1};
+    // Pieces 150 ms apart each arrive after the batch read of the one before.
+    QTest::newRow("replies in three pieces")
+        << 1 << "split 3 150" << 4 << 0 << QList<int>{4, 0, 0, 0} << "OK" << 4 << true
+        << repeated("RECV RECV RECV", 4) << QList<int>{1, 2, 1, 2, 1, 2, 1};
+    QTest::newRow("garbage before STX")
+        << 1 << "garbage 6" << 4 << 0 << QList<int>{4, 0, 0, 0} << "OK" << 4 << true
+        << repeated("RECV", 4) << QList<int>{1, 2, 1, 2, 1, 2, 1};
+    QTest::newRow("reply cut short")
+        << 1 << "cut" << 6 << 0 << QList<int>{0, 0, 6, 0} << "NG" << 2 << false
+        << repeated("RECV", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
+    QTest::newRow("reply 450 ms late, inside the time-out")
+        << 1 << "delay 450" << 4 << 0 << QList<int>{4, 0, 0, 0} << "OK" << 4 << true
+        << repeated("RECV", 4) << QList<int>{1, 2, 1, 2, 1, 2, 1};
+    // The reply comes after its request was given up: read to its end and dropped, never
+    // judged, never stored, and the next request waits until it is over.
+    QTest::newRow("reply 520 ms late, past the time-out")
+        << 1 << "delay 520" << 6 << 0 << QList<int>{0, 0, 6, 0} << "NG" << 2 << false
+        << repeated("DROP", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
+    // A well-formed reply under the other meter's address is not this request's answer.
+    QTest::newRow("meter 1 answers as meter 2")
+        << 1 << "foreign 2" << 6 << 0 << QList<int>{0, 0, 6, 0} << "NG" << 2 << false
+        << repeated("RECV DROP", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
+    QTest::newRow("meter 2 answers as meter 1")
+        << 2 << "foreign 1" << 6 << 0 << QList<int>{0, 0, 6, 0} << "NG" << 2 << false
+        << repeated("RECV DROP", 6) << QList<int>{2, 2, 2, 1, 2, 2, 2};
+    // Back before the third time-out: the good reply resets the count, so the poll stays on
+    // the meter for its third request and then goes round as usual.
+    QTest::newRow("silent meter back after two requests")
+        << 1 << "silent" << 5 << 2 << QList<int>{3, 0, 2, 0} << "OK" << 3 << true
+        << QStringList{"", "", "RECV", "RECV", "RECV"} << QList<int>{1, 1, 1, 2, 1, 2, 1};
+    // Back after it was passed over: asked again at its next turn.
+    QTest::newRow("silent meter back after three requests")
+        << 1 << "silent" << 5 << 3 << QList<int>{2, 0, 3, 0} << "OK" << 3 << true
+        << QStringList{"", "", "", "RECV", "RECV"} << QList<int>{1, 1, 1, 2, 1, 2, 1};
+}
+
+void TestFaultsTqsim::faultBookedExactly()
+{
+    QFETCH(int, faulty);
+    QFETCH(QString, fault);
+    QFETCH(int, requests);
+    QFETCH(int, backAfter);
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, status);
+    QFETCH(int, otherOk);
+    QFETCH(bool, storesNew);
+    QFETCH(QStringList, exchange);
+    QFETCH(QList<int>, order);
+    const int other = 3 - faulty;
+    const int f = faulty - 1; // list indexes: the usable list is {1, 2}
+    const int o = other - 1;
+
+    // A frozen process keeps every register at what was set, so the records compare exactly.
+    QVERIFY(m_sim->start({"--protocol", "SUM", "--tick", "0", "--stations", "1,2", "--baud", kBaud},
+                         false));
+    // Every value differs between the meters, and meter 2's are negative, so a value booked on
+    // the wrong record or in the wrong field cannot match.
+    for (int i = 0; i < kMonitored.size(); ++i) {
+        QVERIFY(simSet(1, kMonitored[i], 1000 + i));
+        QVERIFY(simSet(2, kMonitored[i], -(2000 + i)));
+    }
+    const QList<QStringList> before = {simRecord(1), simRecord(2)};
+    QStringList changed; // the faulty meter's record once its fault has started
+
+    PortSettings settings;
+    settings.port = m_sim->path;
+    settings.baud = kBaud;
+    settings.protocol = QStringLiteral("SUM");
+    m_engine->setPortSettings(settings);
+    m_engine->setUsableList({1, 2});
+    QString error;
+    QVERIFY2(m_engine->openPort(&error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(m_engine->isOnline(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recordValues(m_engine->tables().monitoring[0]), before[0], 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(recordValues(m_engine->tables().monitoring[1]), before[1], 5000);
+
+    // The fault starts while the healthy meter's poll goes out, so the faulty meter's next
+    // request is the first to meet it; the counters start from zero at the same moment.
+    bool injected = false;
+    bool injectedOk = true;
+    bool switchedBack = false;
+    bool booked = false; // the last request counted has been booked
+    bool done = false;
+    QStringList wrong;
+    QStringList transcripts;
+    QList<int> asked;
+    bool inExchange = false;
+    Snapshot end;
+
+    const auto logged = connect(
+        m_engine.get(), &LinkEngine::frameLogged, this,
+        [&](const QString& label, const QByteArray& bytes) {
+            const bool send = label == QLatin1String("SEND");
+            if (!injected) {
+                if (!send || stationOf(bytes) != other)
+                    return;
+                injected = true;
+                injectedOk = m_sim->command(QStringLiteral("fault %1 %2").arg(faulty).arg(fault)) ==
+                             QLatin1String("ok");
+                for (int address : kChanged)
+                    injectedOk = injectedOk &&
+                                 simSet(faulty, address, simValue(faulty, address).toInt() + 500);
+                changed = simRecord(faulty);
+                m_engine->clearCounters();
+                return;
+            }
+            if (done)
+                return;
+            if (booked && send) {
+                // The outcome of the last request has been handled in full; what follows
+                // belongs to requests that are not counted.
+                const MeterTables& tables = m_engine->tables();
+                end = {tables.counters, tables.status, tables.monitoring,
+                       transcripts,     asked,         m_engine->panelText(4)};
+                done = true;
+                m_engine->closePort();
+                return;
+            }
+            if (send) {
+                asked << stationOf(bytes);
+                inExchange = stationOf(bytes) == faulty;
+                if (inExchange)
+                    transcripts << QString();
+            } else if (inExchange) {
+                QString& rows = transcripts.last();
+                rows += (rows.isEmpty() ? QString() : QStringLiteral(" ")) + label;
+            }
+        });
+
+    // At every booking, before and after the fault, each record holds its own meter's values:
+    // the faulty meter's as they were, or as changed once a good reply can have brought them.
+    const auto note = [&](const QString& which, const QStringList& values) {
+        const QString text = which + values.join(QLatin1Char(' '));
+        if (!wrong.contains(text))
+            wrong << text;
+    };
+    const auto checked = connect(m_engine.get(), &LinkEngine::rowBooked, this, [&](int index) {
+        const QList<MonitoringRecord>& records = m_engine->tables().monitoring;
+        const QStringList mine = recordValues(records[f]);
+        if (mine != before[f] && !(storesNew && mine == changed))
+            note(QStringLiteral("faulty meter's record: "), mine);
+        if (recordValues(records[o]) != before[o])
+            note(QStringLiteral("healthy meter's record: "), recordValues(records[o]));
+        if (!injected || index != f || booked)
+            return;
+        const QList<int> sofar = countsOf(m_engine->tables().counters[f]);
+        const int outcomes = std::accumulate(sofar.begin(), sofar.end(), 0);
+        if (backAfter > 0 && outcomes == backAfter && !switchedBack) {
+            switchedBack = true;
+            injectedOk =
+                injectedOk &&
+                m_sim->command(QStringLiteral("fault %1 none").arg(faulty)) == QLatin1String("ok");
+        }
+        booked = outcomes >= requests;
+    });
+
+    // Time-outs cost 550 ms each, the slowest rows about four seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    disconnect(logged);
+    disconnect(checked);
+    QVERIFY(injectedOk);
+    QCOMPARE(backAfter > 0, switchedBack);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
+
+    QCOMPARE(end.order, order);
+    QCOMPARE(end.transcripts, exchange);
+    QCOMPARE(countsOf(end.counters[f]), counts);
+    QCOMPARE(countsOf(end.counters[o]), QList<int>({otherOk, 0, 0, 0}));
+    QCOMPARE(end.status[f].sts, status);
+    // Green after a good reply, black after any failure.
+    QCOMPARE(end.status[f].stsColor, std::optional<int>(status == QLatin1String("OK") ? 65280 : 0));
+    QCOMPARE(end.records[f].commState,
+             status == QLatin1String("OK") ? QString("OK") : QString("NG"));
+    QCOMPARE(end.status[o].sts, QString("OK"));
+    QCOMPARE(end.records[o].commState, QString("OK"));
+    QCOMPARE(recordValues(end.records[f]), storesNew ? changed : before[f]);
+    QCOMPARE(recordValues(end.records[o]), before[o]);
+    // The changed values are new to the record: a row that expects them proves a good reply
+    // was stored, one that does not proves no failed reply was.
+    QVERIFY(changed != before[f]);
+    // Polling faults never reach the message panel; only identification writes there.
+    QCOMPARE(end.panel4, QString());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isPortOpen(), 3000);
+}
+
+QTEST_GUILESS_MAIN(TestFaultsTqsim)
+#include "test_faults_tqsim.moc"
