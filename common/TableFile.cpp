@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace TableFile {
 
@@ -28,7 +29,8 @@ bool intIn(const QJsonValue& value, int low, int high, int* out)
     if (!value.isDouble())
         return false;
     const double d = value.toDouble();
-    if (d != double(qint64(d)) || d < low || d > high)
+    // The range first: converting a number beyond every integer (1e308) is undefined.
+    if (!(d >= low && d <= high) || d != std::trunc(d))
         return false;
     *out = int(d);
     return true;

@@ -143,6 +143,10 @@ void TestFiles::tableLoadRejects_data()
         R"({"format":"tq-table","version":1,"rows":2,"cols":2,"cells":[{"row":3,"col":1,"text":"x"}]})");
     QTest::newRow("negative size")
         << QByteArray(R"({"format":"tq-table","version":1,"rows":-1,"cols":2,"cells":[]})");
+    QTest::newRow("size beyond every integer")
+        << QByteArray(R"({"format":"tq-table","version":1,"rows":1,"cols":2e59,"cells":[]})");
+    QTest::newRow("row beyond every integer") << QByteArray(
+        R"({"format":"tq-table","version":1,"rows":2,"cols":2,"cells":[{"row":-1e308,"col":1}]})");
     QTest::newRow("fractional row") << QByteArray(
         R"({"format":"tq-table","version":1,"rows":2,"cols":2,"cells":[{"row":1.5,"col":1}]})");
     QTest::newRow("text not string") << QByteArray(
