@@ -306,7 +306,9 @@ void frmTQ_PTN::setUnitLabels()
 void frmTQ_PTN::reload()
 {
     const PatternTable& t = table();
-    const int decimals = std::max(int(t.dp()), 0);
+    // Bounded as entries are scaled: a pattern file may hold any DP-P text, and a huge one
+    // would make every SV cell that many digits long.
+    const int decimals = dp();
     m_dpLabel->setText(QString::number(decimals));
 
     m_tmu->setCurrentText(PatternFormat::timeUnitText(t.number(TimeUnitRow)));

@@ -167,6 +167,8 @@ class TestPatternEditor : public QObject
     Q_OBJECT
 private slots:
     void reloadShowsTheTable();
+    void reloadBoundsTheDecimalPoint_data();
+    void reloadBoundsTheDecimalPoint();
     void newResetsThePattern();
     void segmentsThatOpen_data();
     void segmentsThatOpen();
@@ -254,6 +256,32 @@ void TestPatternEditor::reloadShowsTheTable()
     QCOMPARE(chart->ChartGetTitle(ChartWidget::TitlePosition::Bottom), QString("Time"));
     QVERIFY(child<QCheckBox>(f.editor.get(), "chk3D")->isChecked());
     QVERIFY(f.timer("tmrDispGraph")->isActive());
+}
+
+void TestPatternEditor::reloadBoundsTheDecimalPoint_data()
+{
+    QTest::addColumn<QString>("dp");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("ssv"); // the default SSV, -200, in that many decimals
+    QTest::newRow("a meter's") << "2" << "2" << "-2.00";
+    QTest::newRow("negative") << "-3" << "0" << "-200";
+    // A pattern file may hold any DP-P text: unbounded, a million made every SV cell a
+    // megabyte of digits and two thousand million froze the editor.
+    QTest::newRow("a million") << "1000000" << "9" << "-0.000000200";
+    QTest::newRow("beyond an int") << "1e999" << "9" << "-0.000000200";
+}
+
+void TestPatternEditor::reloadBoundsTheDecimalPoint()
+{
+    QFETCH(QString, dp);
+    QFETCH(QString, shown);
+    QFETCH(QString, ssv);
+    Fixture f;
+    f.table().setDpText(dp);
+    f.editor->reload();
+    QCOMPARE(f.text("lblDP"), shown);
+    QCOMPARE(f.text("txtSSV"), ssv);
+    QCOMPARE(f.gridText(1, 1), ssv);
 }
 
 void TestPatternEditor::newResetsThePattern()
