@@ -30,7 +30,9 @@ std::unique_ptr<LinkTimer> makeTimer(const LinkTimerFactory& factory, const QStr
 LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObject* parent)
     : QObject(parent), m_port(port), m_timerFactory(std::move(timers)),
       m_sender(port, [this] { m_replyTimer->start(ReplyTimeoutMs); }),
-      m_replies(m_state, m_tables, m_pattern)
+      m_replies(m_state, m_tables, m_pattern),
+      m_reconnect(makeTimer(m_timerFactory, QStringLiteral("tmrReconnect"), {}),
+                  [this] { reopenLostPort(); })
 {
     m_sendTimer = makeTimer(m_timerFactory, QStringLiteral("tmrSend"), [this] { step(); });
     m_replyTimer =
@@ -76,6 +78,7 @@ LinkEngine::~LinkEngine() = default;
 void LinkEngine::loadStartSettings()
 {
     setPortSettings(PortSettings::load(PortSettings::filePath()));
+    setLinkOptions(LinkOptions::load(LinkOptions::filePath()));
     setUsableList(UsableMeters::loadList(UsableMeters::filePath()));
 }
 
@@ -90,6 +93,13 @@ void LinkEngine::setPortSettings(const PortSettings& settings)
     // A few character times of silence end a dropped frame that never brings its LF.
     const qint64 charNs = LineTiming::charTimeNs(settings.lineSettings()).value_or(1'041'667);
     m_quietMs = int(qMax<qint64>(1, (QuietChars * charNs + 999'999) / 1'000'000));
+}
+
+void LinkEngine::setLinkOptions(const LinkOptions& options)
+{
+    m_options = options;
+    if (!options.reconnect)
+        cancelReconnect();
 }
 
 void LinkEngine::setUsableList(const QList<int>& stations)
@@ -127,12 +137,22 @@ bool LinkEngine::isPortOpen() const
 
 bool LinkEngine::openPort(QString* error)
 {
+    cancelReconnect();
+    return startSession(true, error);
+}
+
+bool LinkEngine::startSession(bool fresh, QString* error)
+{
     if (m_state.usableList.isEmpty()) {
         *error = QStringLiteral("At least one meter must be usable.");
         return false;
     }
-    m_log.clear();
-    emit frameLogCleared();
+    // A reconnect keeps the log and the counters: they tell the operator what happened
+    // before the loss.
+    if (fresh) {
+        m_log.clear();
+        emit frameLogCleared();
+    }
     m_state.closeRequest = false;
     for (StatusRow& row : m_tables.status) {
         row.sts.clear();
@@ -141,7 +161,8 @@ bool LinkEngine::openPort(QString* error)
     // Values from an earlier session are stale until the meter is polled again.
     for (MonitoringRecord& record : m_tables.monitoring)
         record.polled = false;
-    clearCounters();
+    if (fresh)
+        clearCounters();
 
     m_port->setPortName(m_settings.port);
     if (!m_port->setLineSettings(m_settings.lineSettings())) {
@@ -159,7 +180,8 @@ bool LinkEngine::openPort(QString* error)
     emit timeMarksReset();
 
     // A request left in the mailbox from before would replace identification at the first
-    // step, and stale time-outs would cut the first meter short.
+    // step (and, after a loss, write to a meter nobody is looking at), and stale time-outs
+    // would cut the first meter short.
     m_state.pendingKind = 0;
     m_state.oneShotIndex = -1;
     m_state.timeoutCount = 0;
@@ -177,6 +199,7 @@ bool LinkEngine::openPort(QString* error)
 
 void LinkEngine::closePort()
 {
+    cancelReconnect();
     m_state.closeRequest = true;
     if (m_state.meterSelected)
         return; // the next step or reply closes, so a frame is never cut off its reply
@@ -184,6 +207,12 @@ void LinkEngine::closePort()
 }
 
 void LinkEngine::closeRoutine()
+{
+    cancelReconnect();
+    shutPort();
+}
+
+void LinkEngine::shutPort()
 {
     stopLinkTimers();
     m_port->clearInput();
@@ -214,13 +243,53 @@ void LinkEngine::onPortLost(const QString& reason)
     // The port class has closed the port already; without this the link would count
     // time-outs against a device that is gone.
     stopLinkTimers();
+    // A close the user asked for was under way: there is nothing to come back to.
+    const bool wait = m_options.reconnect && !m_state.closeRequest;
+    const bool wasPending = m_reconnect.isPending();
+    // Waiting is set before anyone hears of the loss, so listeners can tell a loss that will
+    // be reconnected from one that ends the session.
+    if (wait)
+        m_reconnect.wait(m_settings.port);
     setPanel(3, QStringLiteral("CLOSE"));
     emit portOpenChanged(false);
     if (m_online) {
         m_online = false;
         emit onlineChanged(false);
     }
-    setPanel(4, QStringLiteral("Port lost ==> %1").arg(reason));
+    setPanel(4, wait ? QStringLiteral("Port lost ==> %1 (reconnecting when %2 is back)")
+                           .arg(reason, m_settings.port)
+                     : QStringLiteral("Port lost ==> %1").arg(reason));
+    if (wait && !wasPending)
+        emit reconnectPendingChanged(true);
+}
+
+void LinkEngine::reopenLostPort()
+{
+    QString error;
+    if (startSession(false, &error)) {
+        m_reconnect.reopened();
+        return;
+    }
+    // Never a message box: a device that is back but cannot be opened yet (permissions still
+    // being set, another program holding it) is tried again quietly every second.
+    setPanel(4, QStringLiteral("Reconnect failed ==> %1 (trying again)").arg(error));
+    m_reconnect.wait(m_settings.port);
+}
+
+void LinkEngine::cancelReconnect()
+{
+    if (!m_reconnect.isPending())
+        return;
+    const bool waiting = m_reconnect.state() == PortReconnect::State::Waiting;
+    m_reconnect.stop();
+    if (waiting)
+        setPanel(4, QString()); // as after the user's close
+    emit reconnectPendingChanged(false);
+}
+
+void LinkEngine::setDeviceProbe(PortReconnect::DeviceProbe probe)
+{
+    m_reconnect.setDeviceProbe(std::move(probe));
 }
 
 void LinkEngine::stopLinkTimers()
@@ -490,6 +559,14 @@ void LinkEngine::finish(ReplyHandler::Next next)
         m_inputPause->start(InputPauseMs);
         return;
     case ReplyHandler::Next::Close:
+        if (m_reconnect.state() == PortReconnect::State::Reopened) {
+            // The device is back but no meter answered (their power may not be back yet):
+            // keep trying until they do or the user goes offline.
+            shutPort();
+            setPanel(4, QStringLiteral("Reconnect ==> no meter answered (trying again)"));
+            m_reconnect.wait(m_settings.port);
+            return;
+        }
         closeRoutine();
         return;
     }
@@ -549,6 +626,10 @@ void LinkEngine::onIdentificationEnded()
     setPanel(4, QString());
     m_online = true;
     emit onlineChanged(true);
+    if (m_reconnect.isPending()) {
+        m_reconnect.stop();
+        emit reconnectPendingChanged(false);
+    }
 }
 
 // ---- log, lamps, panels ---------------------------------------------------------

@@ -2,10 +2,12 @@
 
 #include "FrameLog.h"
 #include "FrameSender.h"
+#include "LinkOptions.h"
 #include "LinkState.h"
 #include "LinkTimer.h"
 #include "MeterTables.h"
 #include "PatternTable.h"
+#include "PortReconnect.h"
 #include "PortSettings.h"
 #include "ReplyAssembler.h"
 #include "ReplyHandler.h"
@@ -28,6 +30,11 @@ class SerialPortInterface;
 /// wait before a receive batch is read, the 2000 ms pause after the input-type write, the
 /// quiet time that ends a dropped frame without LF and the 250 ms lamps. Tests pass a timer
 /// factory and fire the timers by hand.
+///
+/// When the port is lost and the option "Reconnect automatically" is on, the link waits for
+/// the device to come back, re-opens it with the same settings and identifies the meters
+/// again, as going online does. A reconnect never writes to a meter: the mailbox is emptied
+/// on every open, so only identification and reads go out until a window asks for a write.
 class LinkEngine : public QObject
 {
     Q_OBJECT
@@ -45,11 +52,15 @@ public:
     ~LinkEngine() override;
 
     // Settings and the usable list.
-    /// Program start: port settings from Comm.CFG and the usable list from CFG/SetEnv.INI
-    /// (each file's defaults when it is missing or short).
+    /// Program start: port settings from Comm.CFG, the link options from CFG/LinkOptions.CFG
+    /// and the usable list from CFG/SetEnv.INI (each file's defaults when it is missing or
+    /// short).
     void loadStartSettings();
     void setPortSettings(const PortSettings& settings);
     const PortSettings& portSettings() const { return m_settings; }
+    /// Turning the reconnect off cancels a wait under way.
+    void setLinkOptions(const LinkOptions& options);
+    const LinkOptions& linkOptions() const { return m_options; }
     /// Rebuilds the per-meter rows; keeps the selected meter when it is still usable, else
     /// selects the first usable one when a meter was selected. Only while offline.
     void setUsableList(const QList<int>& stations);
@@ -59,14 +70,26 @@ public:
 
     // Port lifetime.
     /// Opens the port and starts identification. On failure returns the text for the message
-    /// box and leaves the port closed.
+    /// box and leaves the port closed. Replaces a reconnect under way.
     bool openPort(QString* error);
     /// The user's close: at once while no meter is selected, else at the next step or reply.
+    /// Cancels a reconnect under way.
     void closePort();
-    /// Stops the scheduler and closes the port (program exit, nothing identified).
+    /// Stops the scheduler and closes the port (program exit, nothing identified); no
+    /// reconnect follows.
     void closeRoutine();
     bool isPortOpen() const;
     bool isOnline() const { return m_online; }
+
+    // Automatic reconnect after a port loss.
+    /// From the loss until the link is online again: the port is closed and its device
+    /// awaited, or it is open again and the meters are being identified.
+    bool isReconnectPending() const { return m_reconnect.isPending(); }
+    PortReconnect::State reconnectState() const { return m_reconnect.state(); }
+    /// The user's offline command while the link waits: no reconnect follows.
+    void cancelReconnect();
+    /// How the reconnect tells that the device is back; tests pass their own.
+    void setDeviceProbe(PortReconnect::DeviceProbe probe);
 
     // Mailbox.
     /// A read, chain or fixed write; the last request before a step wins. Unknown kinds are
@@ -119,6 +142,9 @@ signals:
     void frameLogCleared();
     void lampsChanged();
     void timeMarksReset(); ///< the port opened: trend and recorder start afresh
+    /// A reconnect began after a loss, or ended: online again, or cancelled. On the way back
+    /// online this follows onlineChanged(true).
+    void reconnectPendingChanged(bool pending);
     void parameterProgress(int percent);
     void parameterMessage(const QString& text);
     void parameterRefreshStart();
@@ -130,7 +156,12 @@ private:
     void restartStep();
     void stopLinkTimers();
     void deferredClose();
+    void shutPort();
+    /// The open shared by the user's open and the reconnect; `fresh` (the user's open) also
+    /// starts the frame log and the counters anew.
+    bool startSession(bool fresh, QString* error);
     void onPortLost(const QString& reason);
+    void reopenLostPort();
     void onIdentificationEnded();
     void log(const QString& label, const QByteArray& bytes);
     void assemble(const QByteArray& batch, bool timeoutDeferred);
@@ -160,6 +191,8 @@ private:
     ReplyHandler m_replies;
     FrameLog m_log;
     PortSettings m_settings;
+    LinkOptions m_options;
+    PortReconnect m_reconnect;
     // The registers of the read on the line: a window may refill the shared address list for
     // its next write before this reply arrives.
     QList<int> m_sentAddresses;

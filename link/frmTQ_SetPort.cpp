@@ -3,7 +3,10 @@
 #include "OkCancelRow.h"
 #include "QtSerialPort.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,13 +29,17 @@ QStringList offeredPorts()
 
 } // namespace
 
-frmTQ_SetPort::frmTQ_SetPort(const PortSettings& current, QWidget* parent)
-    : frmTQ_SetPort(current, PortSettings::filePath(), parent)
+frmTQ_SetPort::frmTQ_SetPort(const PortSettings& current, const LinkOptions& options,
+                             QWidget* parent)
+    : frmTQ_SetPort(current, options, PortSettings::filePath(), parent)
 {
 }
 
-frmTQ_SetPort::frmTQ_SetPort(const PortSettings& current, const QString& path, QWidget* parent)
-    : QDialog(parent), m_settings(current), m_path(path), m_probePort(new QtSerialPort(this))
+frmTQ_SetPort::frmTQ_SetPort(const PortSettings& current, const LinkOptions& options,
+                             const QString& path, QWidget* parent)
+    : QDialog(parent), m_settings(current), m_options(options), m_path(path),
+      m_optionsPath(QFileInfo(path).dir().filePath(QStringLiteral("CFG/LinkOptions.CFG"))),
+      m_probePort(new QtSerialPort(this))
 {
     setWindowTitle(tr("Port Setting"));
 
@@ -49,6 +56,12 @@ frmTQ_SetPort::frmTQ_SetPort(const PortSettings& current, const QString& path, Q
     m_protocol = addCombo(form, tr("Protocol"), "cmbProtocol", PortSettings::offeredProtocols(),
                           current.protocol);
     m_rts = addCombo(form, tr("RTS Control"), "cmbRTS", PortSettings::offeredRts(), current.rts);
+    m_reconnect = new QCheckBox(tr("Reconnect automatically"));
+    m_reconnect->setObjectName(QStringLiteral("chkReconnect"));
+    m_reconnect->setToolTip(tr("When the port's device goes away and comes back, open it again "
+                               "and identify the meters without writing to them"));
+    m_reconnect->setChecked(options.reconnect);
+    form->addRow(QString(), m_reconnect);
 
     m_msg = new QLabel;
     m_msg->setObjectName(QStringLiteral("lblMsg"));
@@ -111,9 +124,13 @@ void frmTQ_SetPort::accept()
     chosen.stopBits = m_stop->currentText();
     chosen.protocol = m_protocol->currentText();
     chosen.rts = m_rts->currentText();
+    LinkOptions options;
+    options.reconnect = m_reconnect->isChecked();
     // New settings apply at the next open, so a file that cannot be written must not keep
     // the user from using them in this run.
-    m_saved = chosen.save(m_path);
+    const bool portSaved = chosen.save(m_path);
+    m_saved = options.save(m_optionsPath) && portSaved;
     m_settings = chosen;
+    m_options = options;
     QDialog::accept();
 }

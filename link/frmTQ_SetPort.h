@@ -1,27 +1,36 @@
 #pragma once
 
+#include "LinkOptions.h"
 #include "PortSettings.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLabel;
 class QtSerialPort;
 
-/// Modal dialog that edits the seven port settings, probes the chosen port and saves Comm.CFG.
+/// Modal dialog that edits the seven port settings and the link options, probes the chosen
+/// port and saves Comm.CFG and CFG/LinkOptions.CFG beside it.
 class frmTQ_SetPort : public QDialog
 {
     Q_OBJECT
 public:
-    /// Saves to PortSettings::filePath().
-    explicit frmTQ_SetPort(const PortSettings& current, QWidget* parent = nullptr);
-    frmTQ_SetPort(const PortSettings& current, const QString& path, QWidget* parent = nullptr);
+    /// Saves to PortSettings::filePath() and LinkOptions::filePath().
+    frmTQ_SetPort(const PortSettings& current, const LinkOptions& options,
+                  QWidget* parent = nullptr);
+    /// Saves the port settings to path and the options to CFG/LinkOptions.CFG in its folder.
+    frmTQ_SetPort(const PortSettings& current, const LinkOptions& options, const QString& path,
+                  QWidget* parent = nullptr);
 
     QString filePath() const { return m_path; }
+    QString optionsPath() const { return m_optionsPath; }
     /// The settings given at construction until OK takes the texts of the combos.
     PortSettings settings() const { return m_settings; }
-    /// Whether OK could write the file; OK closes the dialog either way.
+    /// The options given at construction until OK takes the check boxes.
+    LinkOptions options() const { return m_options; }
+    /// Whether OK could write both files; OK closes the dialog either way.
     bool saved() const { return m_saved; }
 
     void accept() override;
@@ -32,7 +41,9 @@ private:
     void probe(const QString& portText);
 
     PortSettings m_settings;
+    LinkOptions m_options;
     QString m_path;
+    QString m_optionsPath;
     bool m_saved = false;
     QtSerialPort* m_probePort;
     QComboBox* m_port;
@@ -42,5 +53,6 @@ private:
     QComboBox* m_stop;
     QComboBox* m_protocol;
     QComboBox* m_rts;
+    QCheckBox* m_reconnect;
     QLabel* m_msg;
 };

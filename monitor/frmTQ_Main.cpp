@@ -36,6 +36,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidget* parent)
     : QMainWindow(parent), m_port(port ? port : new QtSerialPort(this))
@@ -105,6 +106,12 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
             [this](int panel, const QString& text) { m_panels[panel - 1]->setText(text); });
     connect(m_engine, &LinkEngine::onlineChanged, this, &frmTQ_Main::SetOnline);
     connect(m_engine, &LinkEngine::portOpenChanged, this, &frmTQ_Main::updatePortCaptions);
+    connect(m_engine, &LinkEngine::reconnectPendingChanged, this, [this](bool pending) {
+        // Cancelled, or the user opened the port anew: recording waits for Save Start again.
+        if (!pending)
+            m_resumeRecording = false;
+        updatePortCaptions();
+    });
     connect(m_lock, &PanelLock::lockChanged, this, &frmTQ_Main::updateLockControls);
     connect(m_engine, &LinkEngine::timeMarksReset, m_trend, &TrendGraph::resetSampleTime);
     connect(m_engine, &LinkEngine::timeMarksReset, m_recorder, &DataRecorder::resetStepTime);
@@ -134,7 +141,7 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
     m_displayGraph->start();
 
     updateLockControls();
-    updatePortCaptions(false);
+    updatePortCaptions();
     SetOnline(false);
     resize(1016, 714);
     if (const QScreen* screen = this->screen())
@@ -278,6 +285,10 @@ void frmTQ_Main::SetOnline(bool online)
         m_actions[QString::fromLatin1(name)]->setEnabled(!online);
     for (int i : {0, 2})
         m_launch[i]->setEnabled(!online);
+    // Offline stops the recording (the data-save frame below); a loss that will be
+    // reconnected only pauses it.
+    if (!online)
+        m_resumeRecording = m_engine->isReconnectPending() && m_recorder->isRunning();
     if (online) {
         // A fresh line starts with a stopped, empty graph.
         m_trend->setRunning(false);
@@ -290,6 +301,17 @@ void frmTQ_Main::SetOnline(bool online)
     m_panel->setRunning(online);
     if (online)
         m_select->rebuild();
+    if (online && std::exchange(m_resumeRecording, false))
+        resumeRecording();
+}
+
+void frmTQ_Main::resumeRecording()
+{
+    // As the operator's own Save Start, so the frame's caption and its rules (saving
+    // disabled, program mode in charge) hold as they do for a click.
+    auto* start = m_dsave->findChild<QPushButton*>(QStringLiteral("btnDSave_Start"));
+    if (start && start->text() == QLatin1String("Save Start"))
+        start->click();
 }
 
 void frmTQ_Main::updateLockControls()
@@ -302,8 +324,11 @@ void frmTQ_Main::updateLockControls()
             .arg(ColorValue::toColor(PanelLock::buttonColor(locked)).name()));
 }
 
-void frmTQ_Main::updatePortCaptions(bool open)
+void frmTQ_Main::updatePortCaptions()
 {
+    // While a lost port is awaited the command reads "Port Close": it is how the user goes
+    // offline on purpose and stops the wait.
+    const bool open = m_engine->isPortOpen() || m_engine->isReconnectPending();
     m_actions["mSetPortOpen"]->setText(open ? tr("&Port Close") : tr("&Port Open"));
     m_launch[3]->setText(open ? tr("Port Close") : tr("Port Open"));
 }
@@ -373,15 +398,21 @@ void frmTQ_Main::dataSaveSetting()
 
 void frmTQ_Main::portSetting()
 {
-    frmTQ_SetPort dialog(m_engine->portSettings(), this);
-    if (runDialog(&dialog) == QDialog::Accepted)
-        m_engine->setPortSettings(dialog.settings());
+    frmTQ_SetPort dialog(m_engine->portSettings(), m_engine->linkOptions(), this);
+    if (runDialog(&dialog) != QDialog::Accepted)
+        return;
+    m_engine->setPortSettings(dialog.settings());
+    m_engine->setLinkOptions(dialog.options());
 }
 
 void frmTQ_Main::portOpenClose()
 {
     if (m_engine->isPortOpen()) {
         m_engine->closePort();
+        return;
+    }
+    if (m_engine->isReconnectPending()) {
+        m_engine->cancelReconnect();
         return;
     }
     QString error;

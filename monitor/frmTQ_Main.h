@@ -57,7 +57,8 @@ private:
                       void (frmTQ_Main::*handler)(), const QKeySequence& key = {});
     void runEntry(bool blocked, void (frmTQ_Main::*handler)());
     void updateLockControls();
-    void updatePortCaptions(bool open);
+    void updatePortCaptions();
+    void resumeRecording();
 
     void usableMeter();
     void dataSaveSetting();
@@ -94,4 +95,6 @@ private:
     QMap<int, QPushButton*> m_launch; // btnMenu(i)
     QMap<QString, QAction*> m_actions;
     QList<QLabel*> m_panels;
+    /// Recording ran when the port was lost: it starts again once the reconnect is online.
+    bool m_resumeRecording = false;
 };

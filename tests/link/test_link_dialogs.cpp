@@ -4,6 +4,7 @@
 #include "frmTQ_SetEnv.h"
 #include "frmTQ_SetPort.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -66,6 +67,8 @@ private slots:
     void setPortOkWritesTheSevenTexts();
     void setPortOkWithUnwritableFileStillAccepts();
     void setPortCancelKeepsEverything();
+    void setPortReconnectOption_data();
+    void setPortReconnectOption();
     void setPortProbesOnOpening_data();
     void setPortProbesOnOpening();
     void setPortProbesPickedPort();
@@ -126,7 +129,7 @@ void TestLinkDialogs::setPortShowsSettingsAndOffers()
     QFETCH(QStringList, offered);
     QFETCH(QString, text);
 
-    frmTQ_SetPort dialog(customSettings(), path("Comm.CFG"));
+    frmTQ_SetPort dialog(customSettings(), LinkOptions(), path("Comm.CFG"));
     auto* box = combo(dialog, qPrintable(name));
     QVERIFY(box);
     QVERIFY(box->isEditable());
@@ -166,7 +169,7 @@ void TestLinkDialogs::setPortOkWritesTheSevenTexts()
     const QString file = path("Comm.CFG");
     writeFileBytes(file, "old\r\nlines\r\nto\r\nbe\r\nreplaced\r\nwhole\r\nnow\r\nand\r\nmore\r\n");
 
-    frmTQ_SetPort dialog(PortSettings(), file);
+    frmTQ_SetPort dialog(PortSettings(), LinkOptions(), file);
     const char* names[] = {"cmbPort", "cmbBaud",     "cmbParity", "cmbData",
                            "cmbStop", "cmbProtocol", "cmbRTS"};
     for (int i = 0; i < 7; ++i) {
@@ -188,7 +191,7 @@ void TestLinkDialogs::setPortOkWithUnwritableFileStillAccepts()
 {
     const QString notAFolder = path("plain-file");
     writeFileBytes(notAFolder, "x");
-    frmTQ_SetPort dialog(PortSettings(), notAFolder + "/Comm.CFG");
+    frmTQ_SetPort dialog(PortSettings(), LinkOptions(), notAFolder + "/Comm.CFG");
     QLineEdit* baud = combo(dialog, "cmbBaud")->lineEdit();
     baud->clear();
     QTest::keyClicks(baud, "2400");
@@ -197,6 +200,7 @@ void TestLinkDialogs::setPortOkWithUnwritableFileStillAccepts()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.saved());
     QCOMPARE(dialog.settings().baud, QStringLiteral("2400"));
+    QCOMPARE(dialog.options().reconnect, true);
     QCOMPARE(readFileBytes(notAFolder), QByteArray("x"));
 }
 
@@ -204,7 +208,7 @@ void TestLinkDialogs::setPortCancelKeepsEverything()
 {
     const QString file = path("Comm.CFG");
     const PortSettings given = customSettings();
-    frmTQ_SetPort dialog(given, file);
+    frmTQ_SetPort dialog(given, LinkOptions(), file);
     QLineEdit* port = combo(dialog, "cmbPort")->lineEdit();
     port->clear();
     QTest::keyClicks(port, "COM2");
@@ -215,6 +219,51 @@ void TestLinkDialogs::setPortCancelKeepsEverything()
     QVERIFY(!QFile::exists(file));
     QVERIFY(!dialog.saved());
     QCOMPARE(dialog.settings().toLines(), given.toLines());
+}
+
+void TestLinkDialogs::setPortReconnectOption_data()
+{
+    QTest::addColumn<bool>("given");
+    QTest::addColumn<bool>("click"); // the check box is clicked before the button
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("stored"); // what the options file then says; absent after Cancel
+    QTest::newRow("on, OK") << true << false << "btnOK" << true;
+    QTest::newRow("turned off, OK") << true << true << "btnOK" << false;
+    QTest::newRow("turned on, OK") << false << true << "btnOK" << true;
+    QTest::newRow("turned off, Cancel") << true << true << "btnCancel" << true;
+}
+
+// The option is a check box of its own, saved by OK into CFG/LinkOptions.CFG beside Comm.CFG,
+// which keeps exactly its seven lines.
+void TestLinkDialogs::setPortReconnectOption()
+{
+    QFETCH(bool, given);
+    QFETCH(bool, click);
+    QFETCH(QString, button);
+    QFETCH(bool, stored);
+    LinkOptions options;
+    options.reconnect = given;
+    const QString file = path("Comm.CFG");
+    frmTQ_SetPort dialog(PortSettings(), options, file);
+    QCOMPARE(dialog.optionsPath(), path("CFG/LinkOptions.CFG"));
+    auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("chkReconnect"));
+    QVERIFY(box);
+    QCOMPARE(box->text(), QString("Reconnect automatically"));
+    QCOMPARE(box->isChecked(), given);
+    if (click)
+        box->click();
+    QCOMPARE(box->isChecked(), given != click);
+
+    dialog.findChild<QPushButton*>(button)->click();
+    if (button == QLatin1String("btnCancel")) {
+        QVERIFY(!QFile::exists(dialog.optionsPath()));
+        QCOMPARE(dialog.options(), options);
+        return;
+    }
+    QVERIFY(dialog.saved());
+    QCOMPARE(dialog.options().reconnect, stored);
+    QCOMPARE(LinkOptions::load(dialog.optionsPath()).reconnect, stored);
+    QCOMPARE(readFileBytes(file), QByteArray("COM1\r\n9600\r\nN\r\n8\r\n1\r\nSTD\r\nOFF\r\n"));
 }
 
 void TestLinkDialogs::setPortProbesOnOpening_data()
@@ -254,7 +303,7 @@ void TestLinkDialogs::setPortProbesOnOpening()
 
     PortSettings settings;
     settings.port = port;
-    frmTQ_SetPort dialog(settings, path("Comm.CFG"));
+    frmTQ_SetPort dialog(settings, LinkOptions(), path("Comm.CFG"));
     const QString shown = dialog.findChild<QLabel*>(QStringLiteral("lblMsg"))->text();
     QCOMPARE(shown, message ? expected.description : QString());
     if (message)
@@ -276,7 +325,7 @@ void TestLinkDialogs::setPortProbesPickedPort()
     QVERIFY2(pty.open(), qPrintable(pty.errorString()));
     PortSettings settings;
     settings.port = QStringLiteral("/dev/does-not-exist");
-    frmTQ_SetPort dialog(settings, path("Comm.CFG"));
+    frmTQ_SetPort dialog(settings, LinkOptions(), path("Comm.CFG"));
     auto* msg = dialog.findChild<QLabel*>(QStringLiteral("lblMsg"));
     QVERIFY(!msg->text().isEmpty());
 

@@ -1,9 +1,12 @@
-// Comm.CFG, SetEnv.INI and the pattern table: what the link loads, writes and rescales.
+// Comm.CFG, LinkOptions.CFG, SetEnv.INI and the pattern table: what the link loads, writes
+// and rescales.
 #include "FileBytes.h"
+#include "LinkOptions.h"
 #include "PatternTable.h"
 #include "PortSettings.h"
 #include "UsableMeters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +18,10 @@ private slots:
     void portSettings_data();
     void portSettings();
     void portSettingsWriteSevenLines();
+    void linkOptions_data();
+    void linkOptions();
+    void linkOptionsRoundTrip_data();
+    void linkOptionsRoundTrip();
     void usableList_data();
     void usableList();
     void usableEntriesWriteNinetyNineLines();
@@ -77,6 +84,76 @@ void TestLinkFiles::portSettingsWriteSevenLines()
     QVERIFY(settings.save(path));
     QCOMPARE(readFileBytes(path), QByteArray("COM12\r\n9600\r\nN\r\n8\r\n1\r\nSUM\r\nOFF\r\n"));
     QCOMPARE(PortSettings::load(path), settings);
+}
+
+void TestLinkFiles::linkOptions_data()
+{
+    // Reconnect is on unless the file says OFF in so many words.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("reconnect");
+    const QByteArray head = R"({"format":"tq-table","version":1,"rows":2,"cols":2,"cells":[)";
+    QTest::newRow("missing file") << QByteArray() << true;
+    QTest::newRow("OFF") << head + R"({"row":1,"col":1,"text":"Reconnect automatically"},)"
+                                   R"({"row":1,"col":2,"text":"OFF"}]})"
+                         << false;
+    QTest::newRow("ON") << head + R"({"row":1,"col":1,"text":"Reconnect automatically"},)"
+                                  R"({"row":1,"col":2,"text":"ON"}]})"
+                        << true;
+    QTest::newRow("found in any row")
+        << head + R"({"row":1,"col":1,"text":"Later option"},)"
+                  R"({"row":1,"col":2,"text":"ON"},)"
+                  R"({"row":2,"col":1,"text":"Reconnect automatically"},)"
+                  R"({"row":2,"col":2,"text":"OFF"}]})"
+        << false;
+    QTest::newRow("unknown value keeps the default")
+        << head + R"({"row":1,"col":1,"text":"Reconnect automatically"},)"
+                  R"({"row":1,"col":2,"text":"off"}]})"
+        << true;
+    QTest::newRow("another option's OFF") << head + R"({"row":1,"col":1,"text":"Other"},)"
+                                                    R"({"row":1,"col":2,"text":"OFF"}]})"
+                                          << true;
+    QTest::newRow("not a table file") << QByteArray("OFF\r\n") << true;
+    QTest::newRow("cell outside the table")
+        << head + R"({"row":1,"col":1,"text":"Reconnect automatically"},)"
+                  R"({"row":1,"col":3,"text":"OFF"}]})"
+        << true;
+}
+
+void TestLinkFiles::linkOptions()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, reconnect);
+    const QString path = m_dir.filePath("CFG/LinkOptions.CFG");
+    QVERIFY(QDir().mkpath(m_dir.filePath("CFG")));
+    QFile::remove(path);
+    if (!content.isEmpty())
+        writeFileBytes(path, content);
+    QCOMPARE(LinkOptions::load(path).reconnect, reconnect);
+}
+
+void TestLinkFiles::linkOptionsRoundTrip_data()
+{
+    QTest::addColumn<bool>("reconnect");
+    QTest::newRow("off") << false;
+    QTest::newRow("on") << true;
+}
+
+void TestLinkFiles::linkOptionsRoundTrip()
+{
+    QFETCH(bool, reconnect);
+    const QString path = m_dir.filePath("trip/CFG/LinkOptions.CFG"); // folder made on save
+    LinkOptions options;
+    options.reconnect = reconnect;
+    QVERIFY(options.save(path));
+    QCOMPARE(LinkOptions::load(path), options);
+    // The table file layout: the option's name and its value in one row.
+    const QByteArray bytes = readFileBytes(path);
+    QVERIFY(bytes.contains("\"format\": \"tq-table\""));
+    QVERIFY(bytes.contains("\"text\": \"Reconnect automatically\""));
+    QVERIFY(bytes.contains(reconnect ? "\"text\": \"ON\"" : "\"text\": \"OFF\""));
+    const QString plainFile = m_dir.filePath("trip/plain");
+    writeFileBytes(plainFile, "x");
+    QVERIFY(!options.save(plainFile + "/LinkOptions.CFG"));
 }
 
 void TestLinkFiles::usableList_data()

@@ -1,10 +1,12 @@
 // The main window's shell: which entries the panel lock blocks, online and offline enabling,
-// the exit question, the port captions and the shell launcher.
+// the exit question, the port captions, the shell launcher and what a reconnect after a port
+// loss does to the port command and the recording.
 #include "AppDir.h"
 #include "DataRecorder.h"
 #include "FakeSerialPort.h"
 #include "FileBytes.h"
 #include "LinkEngine.h"
+#include "ManualTimer.h"
 #include "PanelLock.h"
 #include "SettingsFile.h"
 #include "SingleMeterPanel.h"
@@ -83,6 +85,8 @@ private slots:
     void dataSaveSettingUpdatesTheFrame();
     void dataSaveErrorSharesPanel4_data();
     void dataSaveErrorSharesPanel4();
+    void reconnectKeepsPortCommandAndRecording_data();
+    void reconnectKeepsPortCommandAndRecording();
 
 private:
     QAction* action(const QString& name) { return m_window->findChild<QAction*>(name); }
@@ -469,7 +473,9 @@ void TestMainWindow::dataSaveErrorSharesPanel4_data()
     QTest::newRow("identification failure") << "link message"
                                             << "Meter [1] ==> Communication Error." << false;
     QTest::newRow("port lost") << "port lost"
-                               << "Port lost ==> Input/output error" << true;
+                               << "Port lost ==> Input/output error (reconnecting when COM1 is "
+                                  "back)"
+                               << true;
     QTest::newRow("recording stops") << "stop"
                                      << "Connection checking ..." << true;
     QTest::newRow("port closed") << "close"
@@ -537,6 +543,86 @@ void TestMainWindow::dataSaveErrorSharesPanel4()
         QVERIFY2(m_window->statusPanel(4).startsWith("Data Save Error"),
                  qPrintable(m_window->statusPanel(4)));
     }
+}
+
+void TestMainWindow::reconnectKeepsPortCommandAndRecording_data()
+{
+    QTest::addColumn<bool>("cancel"); // the offline command while the device is away
+    QTest::newRow("device back") << false;
+    QTest::newRow("offline command while waiting") << true;
+}
+
+// Recording that ran when the port was lost starts again once the reconnect is online; while
+// the link waits, the port command reads "Port Close" and going offline with it ends the wait
+// and the recording for good.
+void TestMainWindow::reconnectKeepsPortCommandAndRecording()
+{
+    QFETCH(bool, cancel);
+    const QString saveData = m_dir.filePath("CFG/SaveData.INI");
+    QVERIFY(SettingsFile::writeLines(
+        saveData, {"Yes", "1", "sec", m_home.filePath("rec"), "TQ", "0", "0", "0"}));
+    // A window on timers fired by hand, so the meter answers exactly when the test says.
+    cleanup();
+    QMap<QString, ManualTimer*> timers;
+    m_port = new FakeSerialPort;
+    m_window = new RecordingMain(m_port, manualTimerFactory(timers));
+    m_port->setParent(m_window);
+    m_window->show();
+    QFile::remove(saveData);
+    LinkEngine* engine = m_window->engine();
+    engine->setDeviceProbe([](const QString&) { return true; });
+    QCOMPARE(engine->state().usableList, QList<int>{1});
+    QAction* portCommand = action("mSetPortOpen");
+    auto* portButton = m_window->findChild<QPushButton*>("btnMenu(3)");
+    const auto identify = [&] {
+        timers["tmrSend"]->fire();
+        m_port->feed("\x02"
+                     "01WHO,OK,TQ1-A00000\r\n");
+        timers["receiveWait"]->fire();
+    };
+
+    portCommand->trigger();
+    identify();
+    QVERIFY(engine->isOnline());
+    saveButton()->click();
+    QCOMPARE(saveButton()->text(), QString("Save Stop"));
+    QVERIFY(m_window->recorder()->isRunning());
+
+    m_port->opened = false; // the port class closes before it reports
+    emit m_port->portLost("Input/output error");
+    const qsizetype writtenAtLoss = m_port->written.size();
+    QVERIFY(!engine->isOnline());
+    QVERIFY(!m_window->recorder()->isRunning());
+    QCOMPARE(saveButton()->text(), QString("Save Start"));
+    QCOMPARE(m_window->statusPanel(3), QString("CLOSE"));
+    QVERIFY2(m_window->statusPanel(4).startsWith("Port lost ==> Input/output error"),
+             qPrintable(m_window->statusPanel(4)));
+    QCOMPARE(portCommand->text(), QString("&Port Close"));
+    QCOMPARE(portButton->text(), QString("Port Close"));
+
+    const int opens = int(m_port->calls.count("open"));
+    if (cancel) {
+        portCommand->trigger();
+        QVERIFY(!engine->isReconnectPending());
+        QVERIFY(!timers["tmrReconnect"]->active);
+        QCOMPARE(portCommand->text(), QString("&Port Open"));
+        QCOMPARE(portButton->text(), QString("Port Open"));
+        QCOMPARE(m_window->statusPanel(4), QString());
+        QCOMPARE(m_port->calls.count("open"), opens);
+        portCommand->trigger(); // the user's own open later on
+    } else {
+        timers["tmrReconnect"]->fire();
+    }
+    QCOMPARE(m_port->calls.count("open"), opens + 1);
+    QCOMPARE(m_window->statusPanel(3), QString("OPEN"));
+    QCOMPARE(portCommand->text(), QString("&Port Close"));
+    identify();
+    QVERIFY(engine->isOnline());
+    QCOMPARE(m_window->recorder()->isRunning(), !cancel);
+    QCOMPARE(saveButton()->text(), cancel ? QString("Save Start") : QString("Save Stop"));
+    QCOMPARE(portCommand->text(), QString("&Port Close"));
+    QVERIFY(!m_port->written.mid(writtenAtLoss).contains("DWR"));
+    QCOMPARE(m_window->errors, QStringList());
 }
 
 QTEST_MAIN(TestMainWindow)
