@@ -80,6 +80,22 @@ QString scaled(double raw, int decimals)
     return NumberText(raw / std::pow(10.0, decimals));
 }
 
+/// The size of the file without a piece of a line at its end: up to and including its last
+/// LF. A tail longer than any line of ours is no piece of one and is kept, as is a file that
+/// cannot be read.
+off_t wholeLinesSize(int fd, off_t size)
+{
+    char tail[256];
+    const off_t start = size > off_t(sizeof tail) ? size - off_t(sizeof tail) : 0;
+    if (size == 0 || ::pread(fd, tail, size_t(size - start), start) != size - start)
+        return size;
+    for (off_t end = size; end > start; --end) {
+        if (tail[end - 1 - start] == '\n')
+            return end;
+    }
+    return start == 0 ? 0 : size;
+}
+
 } // namespace
 
 QDate recordingDay(const QDateTime& now, int splitHour, int splitMinute)
@@ -125,7 +141,7 @@ bool appendLine(const QString& path, const QByteArray& line, QString* error)
     // buffer that a later flush or resize would first try (and fail) to write out, and a short
     // write is seen at once, with the system's reason.
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
@@ -137,6 +153,12 @@ bool appendLine(const QString& path, const QByteArray& line, QString* error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    // A program killed inside the write of a line may leave its start: the system stops
+    // copying at a page boundary. That piece is the line lost; cut it off, so this line starts
+    // on a line boundary instead of continuing it.
+    const off_t whole = wholeLinesSize(fd, before.st_size);
+    if (whole < before.st_size && ::ftruncate(fd, whole) == 0)
+        before.st_size = whole;
     qint64 written = 0;
     int reason = 0;
     while (written < line.size()) {

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <xlsxwriter.h>
 
@@ -231,17 +234,16 @@ bool writeXlsx(const QString& path, const ViewerData& data, QString* error)
                         : QStringLiteral("Cannot add the sheet %1").arg(refusedSheet));
     }
 
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        QFile::remove(tempPath);
-        return fail(QStringLiteral("Cannot replace %1").arg(path));
-    }
     // The temporary file is private to its owner; the finished workbook is an ordinary file
     // others may read, as the text export is.
     QFile::setPermissions(tempPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    QFile renamed(tempPath);
-    if (!renamed.rename(path)) {
-        const QString reason = renamed.errorString();
+    // rename() replaces the old file in one step. (QFile::rename refuses an existing target,
+    // and removing it first leaves a moment without any file, where a crash loses both.)
+    const QByteArray from = QFile::encodeName(tempPath);
+    const QByteArray to = QFile::encodeName(path);
+    if (std::rename(from.constData(), to.constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(tempPath);
         return fail(reason);
     }
