@@ -27,7 +27,10 @@ std::optional<qint64> charTimeNs(const QString& lineSettings)
     const int baud = parts[0].trimmed().toInt(&baudOk);
     const int data = parts[2].trimmed().toInt(&dataOk);
     const int stop = parts[3].trimmed().toInt(&stopOk);
-    if (!baudOk || !dataOk || !stopOk || baud <= 0)
+    // Only what a port takes (5..8 data bits, 1 or 2 stop bits): Comm.CFG may hold any
+    // number, and a huge one would overflow the count of bits.
+    if (!baudOk || !dataOk || !stopOk || baud <= 0 || data < 5 || data > 8 || stop < 1 ||
+        stop > 2)
         return std::nullopt;
     const bool parity = parts[1].trimmed().compare(QLatin1String("N"), Qt::CaseInsensitive) != 0;
     return durationNs(1, baud, bitsPerChar(data, parity, stop));
