@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = FuzzSupport::writeFile(QStringLiteral("data/TQ_01_20110317.DAT"), data, size);
+    const QString path =
+        FuzzSupport::writeFile(QStringLiteral("data/TQ_01_20110317.DAT"), data, size);
     ViewerData viewer;
     if (!viewer.LoadDataFile(path))
         return 0;

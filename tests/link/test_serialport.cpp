@@ -482,10 +482,10 @@ void TestSerialPort::lineTimes_data()
     QTest::newRow("300,N,8,1") << "300,N,8,1" << 10 << qint64(33'333'333) << qint64(833'333'333);
     QTest::newRow("not valid") << "fast" << 0 << qint64(-1) << qint64(0);
     // From Comm.CFG, which may hold any number.
-    QTest::newRow("data bits beyond a port's") << "9600,N,2147483647,1" << 0 << qint64(-1)
-                                               << qint64(0);
-    QTest::newRow("stop bits beyond a port's") << "9600,E,8,-2147483648" << 0 << qint64(-1)
-                                               << qint64(0);
+    QTest::newRow("data bits beyond a port's")
+        << "9600,N,2147483647,1" << 0 << qint64(-1) << qint64(0);
+    QTest::newRow("stop bits beyond a port's")
+        << "9600,E,8,-2147483648" << 0 << qint64(-1) << qint64(0);
 }
 
 void TestSerialPort::lineTimes()
