@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <dirent.h>
+#include <malloc.h>
 
 namespace ProcessFigures {
 
@@ -19,6 +20,12 @@ qint64 residentKb()
         return ok ? kb : -1;
     }
     return -1;
+}
+
+qint64 heapInUseKb()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
 }
 
 int openDescriptors()

@@ -50,6 +50,7 @@ struct Options
 {
     int minutes = 30;
     QString appDir;
+    bool trend = true;
 };
 
 std::optional<Options> parseOptions(const QStringList& arguments, QString* error)
@@ -58,6 +59,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString* error
     parser.addOptions({
         {"minutes", "minutes of recording, the warm-up minute included (at least 2)", "N"},
         {"appdir", "TQ's application folder for the run; its data folder must be empty", "DIR"},
+        {"no-trend", "leave the trend graph stopped, to tell its share of the memory apart"},
     });
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -72,6 +74,7 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString* error
             return std::nullopt;
         }
     }
+    options.trend = !parser.isSet("no-trend");
     options.appDir = parser.value("appdir");
     if (options.appDir.isEmpty()) {
         *error = QStringLiteral("--appdir DIR is required");
@@ -84,10 +87,12 @@ struct Figures
 {
     qint64 rssKb = -1;
     int fds = -1;
+    qint64 heapKb = -1;
 
     static Figures now()
     {
-        return {ProcessFigures::residentKb(), ProcessFigures::openDescriptors()};
+        return {ProcessFigures::residentKb(), ProcessFigures::openDescriptors(),
+                ProcessFigures::heapInUseKb()};
     }
     double rssMb() const { return rssKb / 1024.0; }
 };
@@ -98,7 +103,8 @@ int fail(const QString& message)
     return 1;
 }
 
-void printPhase(const SoakLedger::Phase& phase)
+// One line per phase, ended by the memory figures at the phase's end.
+void printPhase(const SoakLedger::Phase& phase, const Figures& atEnd)
 {
     const auto delta = [&phase](CounterRow::Counter counter) {
         return phase.countsAtEnd[size_t(counter)] - phase.countsAtStart[size_t(counter)];
@@ -109,18 +115,21 @@ void printPhase(const SoakLedger::Phase& phase)
         others << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     const QString byStation =
         others.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(others.join(", "));
+    const QString memory = QStringLiteral("; rss MB %1, heap in use MB %2")
+                               .arg(atEnd.rssMb(), 0, 'f', 1)
+                               .arg(atEnd.heapKb / 1024.0, 0, 'f', 1);
     if (phase.station == 0) {
-        std::printf("soak: minute %d, %s: %d steps; lines skipped: %lld%s\n", phase.minute,
+        std::printf("soak: minute %d, %s: %d steps; lines skipped: %lld%s%s\n", phase.minute,
                     qPrintable(phase.label), phase.steps, phase.skippedOthers,
-                    qPrintable(byStation));
+                    qPrintable(byStation), qPrintable(memory));
         return;
     }
     std::printf("soak: minute %d, %s on station %d: %d steps; its counters: OK +%d, NG +%d, "
-                "Time Over +%d, CRC Error +%d; lines skipped: station %d %lld, others %lld%s\n",
+                "Time Over +%d, CRC Error +%d; lines skipped: station %d %lld, others %lld%s%s\n",
                 phase.minute, qPrintable(phase.label), phase.station, phase.steps,
                 delta(CounterRow::Ok), delta(CounterRow::Ng), delta(CounterRow::TimeOver),
                 delta(CounterRow::CrcError), phase.station, phase.skippedFaulted,
-                phase.skippedOthers, qPrintable(byStation));
+                phase.skippedOthers, qPrintable(byStation), qPrintable(memory));
 }
 
 } // namespace
@@ -216,9 +225,10 @@ int main(int argc, char** argv)
 
     ledger.beginPhase(0, QStringLiteral("warm-up"), 0);
     saveStart->click();
-    graphStart->click();
-    if (!recorder->isRunning() || !trend->isRunning())
-        return fail(QStringLiteral("the recorder or the trend graph did not start"));
+    if (options->trend)
+        graphStart->click();
+    if (!recorder->isRunning() || trend->isRunning() != options->trend)
+        return fail(QStringLiteral("the recorder or the trend graph did not start as asked"));
     QElapsedTimer soakClock;
     soakClock.start();
 
@@ -243,14 +253,14 @@ int main(int argc, char** argv)
         if (sim.command(fault.setCommand()) != QLatin1String("ok"))
             return fail(QStringLiteral("tqsim refused: %1").arg(fault.setCommand()));
         ledger.beginPhase(minute, fault.label(), fault.station);
-        printPhase(ledger.phases()[ledger.phases().size() - 2]);
+        printPhase(ledger.phases()[ledger.phases().size() - 2], Figures::now());
         std::fflush(stdout);
         current = fault;
     }
     const double recordedS = soakClock.elapsed() / 1000.0;
     if (recorder->isRunning())
         return fail(QStringLiteral("the recorder did not stop"));
-    printPhase(ledger.phases().last());
+    printPhase(ledger.phases().last(), end);
     const int trendSamples = trend->sampleCount();
 
     portOpen->trigger();
@@ -278,8 +288,10 @@ int main(int argc, char** argv)
                 ledger.steps(), recordedS, kMeters, qint64(ledger.steps()) * kMeters,
                 ledger.skippedTotal(), ledger.owedTotal(), foundTotal, extra, found.malformed,
                 qint64(found.otherFiles.size()), writeFailures);
-    std::printf("soak: trend graph samples %d; rss growth MB %.1f; run time %.1f s\n", trendSamples,
-                end.rssMb() - start.rssMb(), runClock.elapsed() / 1000.0);
+    std::printf("soak: trend graph samples %d; rss growth MB %.1f; heap in use MB %.1f -> %.1f; "
+                "run time %.1f s\n",
+                trendSamples, end.rssMb() - start.rssMb(), start.heapKb / 1024.0,
+                end.heapKb / 1024.0, runClock.elapsed() / 1000.0);
     std::printf("soak minutes: %d; rss start MB: %.1f; rss end MB: %.1f; fds start: %d; fds "
                 "end: %d; lines missing: %lld\n",
                 options->minutes, start.rssMb(), end.rssMb(), start.fds, end.fds, missing);
