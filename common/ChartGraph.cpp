@@ -15,6 +15,20 @@ void ChartGraph::setExternal(const double* values, int count)
     m_levels.clear();
 }
 
+int ChartGraph::appendExternal(const double* values, int count)
+{
+    if (!m_external || m_lending || !values || count < m_externalCount) {
+        setExternal(values, count);
+        return 0;
+    }
+    // The summary holds complete buckets of points that did not change, so it stays valid and
+    // is extended from its end at the next use.
+    const int kept = m_externalCount;
+    m_external = values;
+    m_externalCount = count;
+    return kept;
+}
+
 int ChartGraph::pointCount() const
 {
     return m_external && !m_lending ? m_externalCount : mDataContainer->size();
@@ -55,18 +69,49 @@ QCPRange ChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomai
     }
     foundRange = false;
     QCPRange range;
-    for (int i = first; i < last; ++i) {
+    // Points are taken in index order and a tie keeps the earlier value, as buckets do, so the
+    // summary's answer is the plain pass's to the bit (0 and -0 included).
+    auto widen = [&](double low, double high) {
+        if (!foundRange) {
+            range.lower = low;
+            range.upper = high;
+            foundRange = true;
+        } else {
+            range.lower = std::min(range.lower, low);
+            range.upper = std::max(range.upper, high);
+        }
+    };
+    auto widenPoint = [&](int i) {
         const double value = valueAt(i);
         if (std::isnan(value) || (inSignDomain == QCP::sdPositive && value <= 0) ||
             (inSignDomain == QCP::sdNegative && value >= 0))
-            continue;
-        if (!foundRange) {
-            range = QCPRange(value, value);
-            foundRange = true;
-        } else {
-            range.lower = std::min(range.lower, value);
-            range.upper = std::max(range.upper, value);
+            return;
+        widen(value, value);
+    };
+    if (inSignDomain != QCP::sdBoth || last - first < 2 * BucketSize) {
+        // Buckets keep no extremes per sign; a short range costs little point by point.
+        for (int i = first; i < last; ++i)
+            widenPoint(i);
+        return range;
+    }
+    extendSummary();
+    for (int i = first; i < last;) {
+        // The coarsest summarised bucket that starts here and lies wholly inside the range.
+        int level = Levels - 1;
+        for (; level >= 0; --level) {
+            const int size = levelSize(level);
+            if (i % size == 0 && i + size <= last && i / size < m_levels[level].size())
+                break;
         }
+        if (level < 0) {
+            widenPoint(i);
+            ++i;
+            continue;
+        }
+        const Bucket& bucket = m_levels[level][i / levelSize(level)];
+        if (bucket.low >= 0)
+            widen(bucket.lowValue, bucket.highValue);
+        i += levelSize(level);
     }
     return range;
 }
@@ -184,8 +229,8 @@ bool ChartGraph::drawDense(QCPPainter* painter)
     visibleRange(&first, &last);
     if (last - first < 3)
         return false;
-    const double pixels = std::fabs(keys->coordToPixel(keyAt(last - 1)) -
-                                    keys->coordToPixel(keyAt(first)));
+    const double pixels =
+        std::fabs(keys->coordToPixel(keyAt(last - 1)) - keys->coordToPixel(keyAt(first)));
     if (last - first <= 2 * std::max(pixels, 1.0))
         return false;
 
@@ -295,8 +340,8 @@ bool ChartGraph::drawDense(QCPPainter* painter)
     return true;
 }
 
-void ChartGraph::fillSpans(QCPPainter* painter, const QVector<QRect>& ribbon,
-                           const QColor& shade, const QVector<QRect>& line, const QColor& colour)
+void ChartGraph::fillSpans(QCPPainter* painter, const QVector<QRect>& ribbon, const QColor& shade,
+                           const QVector<QRect>& line, const QColor& colour)
 {
     QRect bounds;
     for (const QVector<QRect>* rects : {&ribbon, &line}) {
@@ -321,8 +366,8 @@ void ChartGraph::fillSpans(QCPPainter* painter, const QVector<QRect>& ribbon,
     // Filling 1-pixel-wide rectangles through the painter costs a span call per pixel row;
     // writing the pixels into an image and drawing it once costs a fraction of that.
     if (m_canvas.width() < bounds.width() || m_canvas.height() < bounds.height())
-        m_canvas = QImage(bounds.size().expandedTo(m_canvas.size()),
-                          QImage::Format_ARGB32_Premultiplied);
+        m_canvas =
+            QImage(bounds.size().expandedTo(m_canvas.size()), QImage::Format_ARGB32_Premultiplied);
     const int stride = int(m_canvas.bytesPerLine() / sizeof(QRgb));
     QRgb* pixels = reinterpret_cast<QRgb*>(m_canvas.bits());
     for (int y = 0; y < bounds.height(); ++y)

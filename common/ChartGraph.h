@@ -23,6 +23,12 @@ public:
     /// held once, by their owner, not copied into the chart. The array must stay valid until
     /// the next call; nullptr returns to the graph's own data.
     void setExternal(const double* values, int count);
+    /// External data that grew at its end: `values`, which may have moved, now holds `count`
+    /// points, the first pointCount() of them unchanged. The bucket summary is kept and only
+    /// extended, so the old points are not read again. Anything that is not such a growth (no
+    /// external data yet, fewer points, no values) starts afresh as setExternal does. Returns
+    /// the number of points kept: the values from there on are new to the graph.
+    int appendExternal(const double* values, int count);
     bool isExternal() const { return m_external != nullptr; }
 
     /// The points drawn, from whichever source: count, key and value (NaN for a gap).
@@ -33,6 +39,10 @@ public:
     int dataCount() const override { return pointCount(); }
     QCPRange getKeyRange(bool& foundRange,
                          QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    /// For external data over both signs the extremes come from the bucket summary for the
+    /// whole buckets inside the key range, and from the points themselves only at its two
+    /// ends, so the cost does not grow with the width of the range. The result is exactly
+    /// that of a pass over every point.
     QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
                            const QCPRange& inKeyRange = QCPRange()) const override;
 
@@ -64,8 +74,7 @@ private:
 
     void extendSummary() const;
     /// Reduces points first..last-1 to the lowest and highest point per pixel column.
-    void reduceColumns(int first, int last, double pixels,
-                       QVector<QCPGraphData>* lineData) const;
+    void reduceColumns(int first, int last, double pixels, QVector<QCPGraphData>* lineData) const;
     /// The points to draw: those in view plus one beyond each end.
     void visibleRange(int* first, int* last) const;
     /// External data with few points per pixel: QCustomPlot draws the points in view, lent to

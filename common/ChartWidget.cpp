@@ -30,7 +30,9 @@ constexpr int MaxSeries = 16;
 constexpr int MaxPoints = ChartLabels::MaxPoints;
 constexpr qint64 MaxValues = 40'000'000;
 
-constexpr int DepthStep = 5; ///< ribbon depth in pixels per depth layer
+constexpr int DepthStep = 5;  ///< ribbon depth in pixels per depth layer
+constexpr int ClickSlack = 3; ///< pixels a pointer may move between press and release of a click
+constexpr int CursorLineWidth = 2;
 
 const int DefaultColors[] = {0x0000FF, 0xFF0000, 0x008000, 0x800080, 0x008080, 0x808000,
                              0xFF00FF, 0x000080, 0x00C0C0, 0x804000, 0x404040, 0xC00000,
@@ -138,7 +140,12 @@ struct ChartWidget::Private
     QScrollBar* scrollBar = nullptr;
     QCPTextElement* topTitle = nullptr;
     QCPItemStraightLine* constantLines[2] = {nullptr, nullptr};
+    QCPItemStraightLine* cursorLines[2] = {nullptr, nullptr};
+    QCPItemText* cursorTexts[2] = {nullptr, nullptr};
     std::shared_ptr<ChartLabels> labels = std::make_shared<ChartLabels>();
+    /// The label source last handed over with data, while the labels still come from it; an
+    /// append extends it to the new points.
+    LabelSource labelSource;
     QSharedPointer<ChartLabelTicker> xTicker;
 
     SeriesStyle styles[MaxSeries];
@@ -150,6 +157,12 @@ struct ChartWidget::Private
     bool autoX = true, autoY1 = true, autoY2 = true;
     bool depthOn = false, cluster = false, zoom = false, scrollOn = false, tracking = false;
     int lineWidth = 1;
+
+    /// A press on the plot that may become a click: where (in the plot's pixels) and with
+    /// which button; `pressed` is cleared once the pointer strays too far.
+    QPoint pressAt;
+    Qt::MouseButton pressButton = Qt::NoButton;
+    bool pressed = false;
 
     QCPAxis* valueAxis(Axis axis) const { return axis == Axis::Y2 ? plot->yAxis2 : plot->yAxis; }
     QCPAxis* anyAxis(Axis axis) const
@@ -175,7 +188,8 @@ struct ChartWidget::Private
     QCPGraphData pointData(const SeriesData& data, int point) const;
     void push(int index);
     void pushAll();
-    void autoRange();
+    /// Fits the axes that are automatic to the kept value ranges; X only when `withX`.
+    void autoRange(bool withX = true);
     void updateScrollBar();
 };
 
@@ -356,7 +370,7 @@ void ChartWidget::Private::pushAll()
         push(i);
 }
 
-void ChartWidget::Private::autoRange()
+void ChartWidget::Private::autoRange(bool withX)
 {
     // Scaling works from the ranges kept while pushing, never from a pass over all points.
     auto fit = [this](QCPAxis* axis, Axis which) {
@@ -381,7 +395,7 @@ void ChartWidget::Private::autoRange()
         fit(plot->yAxis, Axis::Y1);
     if (autoY2)
         fit(plot->yAxis2, Axis::Y2);
-    if (autoX)
+    if (autoX && withX)
         plot->xAxis->setRange(0, std::max(pointCount - 1, 1));
 }
 
@@ -447,10 +461,34 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent), d(new Private)
         d->plot->replot();
     });
     connect(plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
+        const QPoint at = event->position().toPoint();
+        // QCustomPlot's own rule for a click: within 3 pixels of the press all the way, so a
+        // zoom rectangle dragged out and back is no click either.
+        if (d->pressed && (at - d->pressAt).manhattanLength() > ClickSlack)
+            d->pressed = false;
         if (!d->tracking)
             return;
-        const QPoint pos = d->plot->mapTo(this, event->position().toPoint());
+        const QPoint pos = d->plot->mapTo(this, at);
         emit pointerMoved(pos.x(), pos.y());
+    });
+    // A second press in quick succession arrives as a double click; it starts a click too, so
+    // two quick clicks (A, then B) are both reported.
+    auto press = [this](QMouseEvent* event) {
+        d->pressAt = event->position().toPoint();
+        d->pressButton = event->button();
+        d->pressed = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    };
+    connect(plot, &QCustomPlot::mousePress, this, press);
+    connect(plot, &QCustomPlot::mouseDoubleClick, this, press);
+    connect(plot, &QCustomPlot::mouseRelease, this, [this](QMouseEvent* event) {
+        const bool click =
+            d->pressed && event->button() == d->pressButton &&
+            (event->position().toPoint() - d->pressAt).manhattanLength() <= ClickSlack;
+        d->pressed = false;
+        if (!click)
+            return;
+        const QPoint pos = d->plot->mapTo(this, d->pressAt);
+        emit pointerClicked(pos.x(), pos.y(), d->pressButton);
     });
 }
 
@@ -511,6 +549,7 @@ void ChartWidget::ChartSetData(const QVector<double>& pv, const QVector<double>&
         return;
     const int count = int(longest);
     d->labels->clear();
+    d->labelSource = nullptr;
     for (int i = 0; i < d->series.size(); ++i) {
         SeriesData& values = d->series[i];
         if (values.external) {
@@ -551,7 +590,8 @@ void ChartWidget::ChartSetData(const double* pv, const double* sv, const double*
     // refusing (a refusal would leave the chart blank).
     if (count < 0)
         return;
-    d->labels->setSource(std::move(labels), count);
+    d->labelSource = std::move(labels);
+    d->labels->setSource(d->labelSource, count);
     if (d->graphs.size() != 3)
         d->setSeriesCount(3);
     const double* sources[3] = {pv, sv, mv};
@@ -581,7 +621,63 @@ void ChartWidget::ChartSetData(const double* pv, const double* sv, const double*
 
 void ChartWidget::ChartSetPointLabel(int point, const QString& text)
 {
+    // A stored label replaces the source (as the label store does for any point it accepts).
+    if (point >= 0 && point < ChartLabels::MaxPoints)
+        d->labelSource = nullptr;
     d->labels->set(point, text);
+}
+
+void ChartWidget::ChartAppendData(const double* pv, const double* sv, const double* mv, int count)
+{
+    if (count < 0)
+        return;
+    const int oldCount = d->pointCount;
+    bool handedOver = d->graphs.size() == 3 && count >= oldCount;
+    for (const SeriesData& kept : d->series)
+        handedOver = handedOver && kept.external;
+    if (!handedOver) {
+        // Nothing handed over to grow (values written by blocks or as lists, or no data), or
+        // fewer points than before: the arrays replace the data as ChartSetData's pointer form
+        // does, with the label source last handed over, if any (stored labels belong to the
+        // data replaced), the whole X range, and a redraw.
+        ChartSetData(pv, sv, mv, count, d->labelSource);
+        d->plot->replot();
+        return;
+    }
+    const double* sources[3] = {pv, sv, mv};
+    for (int s = 0; s < 3; ++s) {
+        SeriesData& kept = d->series[s];
+        // Only the points new to the graph are read; a series that had no values before is
+        // new as a whole.
+        const int from = d->graphs[s]->appendExternal(sources[s], sources[s] ? count : 0);
+        if (from == 0)
+            kept.hasRange = false;
+        for (int i = from; sources[s] && i < count; ++i) {
+            if (!isHiddenValue(sources[s][i]))
+                kept.widenRange(sources[s][i]);
+        }
+        kept.pushed = count;
+    }
+    if (d->labelSource)
+        d->labels->setSource(d->labelSource, count);
+    d->pointCount = count;
+
+    // The view follows the end only when it showed the end. A view the operator zoomed or
+    // scrolled is no longer the automatic one even while the X range counts as automatic: it
+    // keeps its width and its distance from the end.
+    QCPAxis* x = d->plot->xAxis;
+    const QCPRange view = x->range();
+    if (view.upper >= oldCount - 1) {
+        const bool automatic =
+            d->autoX && view.lower == 0 && view.upper == std::max(oldCount - 1, 1);
+        if (automatic)
+            x->setRange(0, std::max(count - 1, 1));
+        else
+            x->setRange(view.lower + (count - oldCount), view.upper + (count - oldCount));
+    }
+    d->autoRange(false);
+    d->updateScrollBar();
+    d->plot->replot();
 }
 
 void ChartWidget::ChartSetSeriesLegend(int series, const QString& text)
@@ -809,6 +905,54 @@ void ChartWidget::ChartSetConstantLines(const ConstantLine& first, const Constan
             item->point1->setCoords(0, line.value);
             item->point2->setCoords(1, line.value);
         }
+    }
+    d->plot->replot();
+}
+
+void ChartWidget::ChartSetCursorLine(int which, double point, int color)
+{
+    if (which < 0 || which > 1)
+        return;
+    QCPItemStraightLine*& line = d->cursorLines[which];
+    QCPItemText*& text = d->cursorTexts[which];
+    if (!line) {
+        // Items of their own, so the cursors and the constant lines (the cross line) never
+        // disturb each other; on the layer above the series, as the constant lines are.
+        line = new QCPItemStraightLine(d->plot);
+        line->setSelectable(false);
+        line->setLayer(QStringLiteral("axes"));
+        for (QCPItemPosition* position : {line->point1, line->point2}) {
+            position->setType(QCPItemPosition::ptPlotCoords);
+            position->setAxes(d->plot->xAxis, d->plot->yAxis);
+        }
+        text = new QCPItemText(d->plot);
+        text->setSelectable(false);
+        text->setLayer(QStringLiteral("axes"));
+        text->setText(which == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        QFont font = text->font();
+        font.setBold(true);
+        text->setFont(font);
+        // Centred on the line at the top of the plot, on a white patch so the line does not
+        // cross the letter.
+        text->position->setTypeX(QCPItemPosition::ptPlotCoords);
+        text->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        text->position->setAxes(d->plot->xAxis, d->plot->yAxis);
+        text->position->setAxisRect(d->plot->axisRect());
+        text->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        text->setPadding(QMargins(2, 1, 2, 1));
+        text->setBrush(Qt::white);
+    }
+    const QColor colour = ColorValue::toColor(color);
+    line->setPen(QPen(colour, CursorLineWidth));
+    text->setColor(colour);
+    text->setPen(QPen(colour, 1));
+    const bool usable = !isHiddenValue(point) && std::isfinite(point);
+    line->setVisible(usable);
+    text->setVisible(usable);
+    if (usable) {
+        line->point1->setCoords(point, 0);
+        line->point2->setCoords(point, 1);
+        text->position->setCoords(point, 0);
     }
     d->plot->replot();
 }

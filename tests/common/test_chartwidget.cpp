@@ -3,6 +3,8 @@
 
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QtTest>
@@ -132,6 +134,8 @@ private slots:
     void y1DecimalsFixTickLabels_data();
     void y1DecimalsFixTickLabels();
     void autoScaleIgnoresHiddenPoints();
+    void clicksReported_data();
+    void clicksReported();
     void nonsenseArgumentsAreIgnored();
 };
 
@@ -278,7 +282,7 @@ void TestChartWidget::denseDrawingMatchesPlainLine()
         // Each drawing must lie within the other's, give or take a column either way (a summary
         // bucket counts in the column of its first point) and a row or two.
         auto within = [rows](const QVector<QPair<int, int>>& inner,
-                         const QVector<QPair<int, int>>& outer, int i) {
+                             const QVector<QPair<int, int>>& outer, int i) {
             if (inner[i].first < 0)
                 return true;
             int top = INT_MAX, bottom = INT_MIN;
@@ -663,6 +667,82 @@ void TestChartWidget::autoScaleIgnoresHiddenPoints()
     chart.ChartAutoScale();
     QCOMPARE(chart.ChartGetAxisMin(ChartWidget::Axis::Y1), 10.0);
     QCOMPARE(chart.ChartGetAxisMax(ChartWidget::Axis::Y1), 20.0);
+}
+
+void TestChartWidget::clicksReported_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("zoom");
+    QTest::addColumn<bool>("doubleClick"); ///< the press arrives as the second of a double click
+    QTest::addColumn<QPoint>("moveBy");    ///< where the pointer goes while pressed (none if null)
+    QTest::addColumn<QPoint>("releaseBy");
+    QTest::addColumn<bool>("reported");
+    const QPoint none;
+    QTest::newRow("left") << Qt::LeftButton << false << false << none << none << true;
+    QTest::newRow("right") << Qt::RightButton << false << false << none << none << true;
+    QTest::newRow("left, zoom on") << Qt::LeftButton << true << false << none << none << true;
+    QTest::newRow("right, zoom on") << Qt::RightButton << true << false << none << none << true;
+    QTest::newRow("second press of a double click")
+        << Qt::LeftButton << false << true << none << none << true;
+    QTest::newRow("moved 3 px") << Qt::LeftButton << false << false << QPoint(2, 1) << QPoint(2, 1)
+                                << true;
+    QTest::newRow("dragged 20 px")
+        << Qt::LeftButton << false << false << QPoint(20, 0) << QPoint(20, 0) << false;
+    QTest::newRow("dragged 20 px, zoom on")
+        << Qt::LeftButton << true << false << QPoint(20, 0) << QPoint(20, 0) << false;
+    QTest::newRow("dragged out and back")
+        << Qt::RightButton << false << false << QPoint(0, 20) << QPoint(0, 1) << false;
+    QTest::newRow("released 4 px away")
+        << Qt::LeftButton << false << false << none << QPoint(2, 2) << false;
+    QTest::newRow("middle button") << Qt::MiddleButton << false << false << none << none << false;
+}
+
+void TestChartWidget::clicksReported()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, zoom);
+    QFETCH(bool, doubleClick);
+    QFETCH(QPoint, moveBy);
+    QFETCH(QPoint, releaseBy);
+    QFETCH(bool, reported);
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, 101);
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    chart.ChartSetAxisMin(ChartWidget::Axis::X, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::X, 100);
+    chart.ChartSetZoom(zoom);
+    chart.ChartRefresh();
+    QSignalSpy clicks(&chart, &ChartWidget::pointerClicked);
+
+    QCustomPlot* plot = chart.plot();
+    const QPoint at(qRound(plot->xAxis->coordToPixel(40)), plot->axisRect()->rect().center().y());
+    if (doubleClick) {
+        // A first click elsewhere, then the press the system reports as a double click.
+        QTest::mouseClick(plot, button, {}, at + QPoint(30, 0));
+        QTest::mouseEvent(QTest::MouseDClick, plot, button, {}, at);
+    } else {
+        QTest::mousePress(plot, button, {}, at);
+    }
+    if (!moveBy.isNull())
+        QTest::mouseMove(plot, at + moveBy);
+    QTest::mouseRelease(plot, button, {}, at + releaseBy);
+
+    const int before = doubleClick ? 1 : 0;
+    QCOMPARE(clicks.size(), before + (reported ? 1 : 0));
+    if (!reported)
+        return;
+    const QList<QVariant> click = clicks.last();
+    const QPoint inChart = plot->mapTo(&chart, at);
+    QCOMPARE(click.at(0).toInt(), inChart.x());
+    QCOMPARE(click.at(1).toInt(), inChart.y());
+    QCOMPARE(click.at(2).value<Qt::MouseButton>(), button);
+    // The point the main window asks for under the click is the one clicked on.
+    QVERIFY(std::fabs(chart.ChartPixelToValue(inChart.x(), inChart.y(), ChartWidget::Axis::X) -
+                      40) < 0.5);
+    // A click is no zoom: the view stays.
+    QCOMPARE(chart.ChartGetAxisMin(ChartWidget::Axis::X), 0.0);
+    QCOMPARE(chart.ChartGetAxisMax(ChartWidget::Axis::X), 100.0);
 }
 
 void TestChartWidget::nonsenseArgumentsAreIgnored()
