@@ -54,6 +54,13 @@ public:
     void ChartSetData(const double* pv, const double* sv, const double* mv, int count,
                       LabelSource labels);
     void ChartSetPointLabel(int point, const QString& text);
+    /// Large data that grew at its end (a file being followed): the caller's arrays, which may
+    /// have moved, now hold `count` points, and the points handed over before are unchanged.
+    /// Only the new points are read (value ranges, drawing summary), so the cost does not grow
+    /// with the data. The labels' source stays and now covers `count` points. When the X range
+    /// showed the last point before, it moves on to show the new last point: the whole data
+    /// while the X range is automatic, otherwise keeping its width. Redraws.
+    void ChartAppendData(const double* pv, const double* sv, const double* mv, int count);
 
     // Series and axes.
     void ChartSetSeriesLegend(int series, const QString& text);
@@ -81,6 +88,10 @@ public:
     /// 1..3 pixels, all series.
     void ChartSetLineWidth(int width);
     void ChartSetConstantLines(const ConstantLine& first, const ConstantLine& second);
+    /// Cursor line `which` (0 = A, 1 = B): a vertical line at a point index in a colour
+    /// (R + 256*G + 65536*B), labelled "A" or "B" at its top; HIDDEN_VALUE removes it. Both
+    /// are independent of the two constant lines. Redraws.
+    void ChartSetCursorLine(int which, double point, int color);
     void ChartSetMouseTracking(bool on);
     /// The value under a pixel of the plot: the point index on X, the value on Y1 or Y2.
     double ChartPixelToValue(int x, int y, Axis axis) const;
@@ -98,6 +109,10 @@ signals:
     /// The pointer moved over the plot (pixels in the chart's coordinates); only while
     /// mouse tracking is on.
     void pointerMoved(int x, int y);
+    /// A click on the plot (press and release within a few pixels, so a zoom rectangle
+    /// dragged is no click) with the left or right button, in the chart's pixel coordinates.
+    /// Always reported, whether mouse tracking is on or not.
+    void pointerClicked(int x, int y, Qt::MouseButton button);
 
 private:
     struct Private;
