@@ -4,13 +4,23 @@
 
 #include <QDate>
 #include <QFile>
+#include <QThread>
 #include <QTime>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
-#include <limits>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // Stamps: a canonical "YYYY-MM-DD HH:MM:SS" is kept as the decimal number YYYYMMDDhhmmss,
 // which is never negative and orders exactly like the text. Any other stamp is kept as text
@@ -144,20 +154,87 @@ const char* skipBlanks(const char* begin, const char* end)
     return begin;
 }
 
-// What a load collects before it replaces the viewer's data (a failed read changes nothing).
+// A column of values kept in blocks of 1 Mi values mapped straight from the system, so that
+// each block goes back to the system the moment it is freed: a load part parsed on a worker
+// thread is moved into the final arrays block by block, and the peak stays near one copy.
+template <class T>
+class BlockColumn
+{
+public:
+    static constexpr std::size_t BlockValues = std::size_t(1) << 20;
+    static constexpr std::size_t BlockBytes = BlockValues * sizeof(T);
+
+    BlockColumn() = default;
+    BlockColumn(const BlockColumn&) = delete;
+    BlockColumn& operator=(const BlockColumn&) = delete;
+    ~BlockColumn()
+    {
+        for (T* block : m_blocks)
+            munmap(block, BlockBytes);
+    }
+
+    void reserve(std::size_t) {}
+    std::size_t size() const
+    {
+        return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * BlockValues + m_used;
+    }
+    void push_back(T value)
+    {
+        if (m_used == BlockValues)
+            addBlock();
+        m_blocks.back()[m_used++] = value;
+    }
+
+    // Appends every value to `to` and frees each block as soon as it is copied.
+    void moveTo(std::vector<T>& to)
+    {
+        for (std::size_t b = 0; b < m_blocks.size(); ++b) {
+            const std::size_t count = b + 1 < m_blocks.size() ? BlockValues : m_used;
+            to.insert(to.end(), m_blocks[b], m_blocks[b] + count);
+            munmap(m_blocks[b], BlockBytes);
+            m_blocks[b] = nullptr;
+        }
+        m_blocks.clear();
+        m_used = BlockValues;
+    }
+
+private:
+    void addBlock()
+    {
+        m_blocks.reserve(m_blocks.size() + 1);
+        void* block = mmap(nullptr, BlockBytes, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        m_blocks.push_back(static_cast<T*>(block));
+        m_used = 0;
+    }
+
+    std::vector<T*> m_blocks;
+    std::size_t m_used = BlockValues; // values in the last block; full when there is none
+};
+
+template <class T>
+using Vector = std::vector<T>;
+
+// What a load or a follow read collects before it changes the viewer's data (a failed read
+// changes nothing): in plain vectors, or in blocks for a load part on a worker thread.
+template <template <class> class Column>
 struct Collected
 {
-    std::vector<std::int64_t> stamps;
+    Column<std::int64_t> stamps;
     std::vector<QString> texts;
-    std::vector<double> values[ViewerData::SeriesCount];
-    std::int64_t minPacked = std::numeric_limits<std::int64_t>::max();
+    Column<double> values[ViewerData::SeriesCount];
+    std::int64_t minPacked = INT64_MAX;
     std::int64_t maxPacked = -1;
     QString minText, maxText;
+
+    std::size_t size() const { return stamps.size(); }
 
     void reserve(std::size_t lines)
     {
         stamps.reserve(lines);
-        for (std::vector<double>& v : values)
+        for (Column<double>& v : values)
             v.reserve(lines);
     }
 
@@ -200,19 +277,248 @@ struct Collected
 
     void addText(const QString& text)
     {
-        if (texts.empty()) {
-            minText = maxText = text;
-        } else if (text < minText) {
-            minText = text;
-        } else if (text > maxText) {
-            maxText = text;
-        }
+        widenTexts(text, text);
         stamps.push_back(-1 - std::int64_t(texts.size()));
         texts.push_back(text);
     }
+
+    // Widens the text range by [low, high]; call before the texts they came from are added.
+    void widenTexts(const QString& low, const QString& high)
+    {
+        if (texts.empty()) {
+            minText = low;
+            maxText = high;
+        } else {
+            if (low < minText)
+                minText = low;
+            if (high > maxText)
+                maxText = high;
+        }
+    }
+
+    // Appends another part's lines after these: stamps kept as text are renumbered past the
+    // texts already here, and the other part's blocks are freed as they are copied.
+    template <class Other>
+    void append(Other& other)
+    {
+        const std::size_t first = stamps.size();
+        const std::int64_t textBase = std::int64_t(texts.size());
+        other.stamps.moveTo(stamps);
+        if (textBase > 0) {
+            for (std::size_t i = first; i < stamps.size(); ++i)
+                if (stamps[i] < 0)
+                    stamps[i] -= textBase;
+        }
+        for (int s = 0; s < ViewerData::SeriesCount; ++s)
+            other.values[s].moveTo(values[s]);
+        if (!other.texts.empty()) {
+            widenTexts(other.minText, other.maxText);
+            texts.insert(texts.end(), std::make_move_iterator(other.texts.begin()),
+                         std::make_move_iterator(other.texts.end()));
+            std::vector<QString>().swap(other.texts);
+        }
+        minPacked = std::min(minPacked, other.minPacked);
+        maxPacked = std::max(maxPacked, other.maxPacked);
+    }
 };
 
+// The bytes before a read point that are compared to see a file rewritten in place.
+constexpr int CheckBytes = 64;
+
+// What reading one piece of a file found.
+struct PartRead
+{
+    qint64 lineEnd = 0;    // the file offset just past the last LF read
+    bool tailKept = false; // the bytes after that LF were parsed and kept as a point
+    QByteArray lastBytes;  // up to CheckBytes bytes just before lineEnd
+    QString error;         // empty when every read succeeded
+};
+
+// pread until `size` bytes are read or the file ends; -1 (errno set) on an error.
+qint64 readAt(int fd, char* into, qint64 size, qint64 offset)
+{
+    qint64 total = 0;
+    while (total < size) {
+        const ssize_t got = pread(fd, into + total, std::size_t(size - total), offset + total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += got;
+    }
+    return total;
+}
+
+// Reads the bytes from `begin` to `end` (-1: to the end of the file, however far it has grown)
+// in pieces into one reused buffer, carrying an unfinished line from piece to piece, and parses
+// every whole line into `sink`; the bytes after the last LF only when `parseTail` is set.
+// `expected` (the bytes there were at the start) sizes the buffer, so a small read takes a
+// small one. `before` is what lies just before `begin` (for lastBytes). When `reserveFor` > 0
+// the sink is sized once for that many bytes, from the line ends in the first MB. `readBytes`
+// counts the bytes read; `tick` is called after each piece.
+template <class Sink>
+PartRead readPart(int fd, qint64 begin, qint64 end, qint64 expected, Sink& sink, bool parseTail,
+                  qint64 reserveFor, std::atomic<qint64>* readBytes,
+                  const std::function<void()>& tick, const QByteArray& before)
+{
+    PartRead result;
+    result.lineEnd = begin;
+    result.lastBytes = before;
+    std::size_t capacity = std::size_t(std::clamp<qint64>(expected + 1, 4096, ChunkSize));
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::size_t carried = 0; // bytes of an unfinished line kept at the buffer's start
+    qint64 offset = begin;
+    bool reserved = reserveFor <= 0;
+    for (;;) {
+        qint64 want = qint64(capacity - carried);
+        if (end >= 0)
+            want = std::min(want, end - offset);
+        if (want <= 0)
+            break;
+        const ssize_t got = pread(fd, buffer.get() + carried, std::size_t(want), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result.error = qt_error_string(errno);
+            return result;
+        }
+        if (got == 0)
+            break;
+        offset += got;
+        if (readBytes)
+            *readBytes += got;
+
+        const char* const start = buffer.get();
+        const char* const stop = start + carried + std::size_t(got);
+
+        // The vectors are sized once, before the first line, from the line ends in the
+        // first MB scaled to the file, with a margin: room never written is never made
+        // resident, while regrowing would copy and double the peak.
+        if (!reserved) {
+            reserved = true;
+            const char* const sampleEnd = start + std::min<std::size_t>(stop - start, 1 << 20);
+            std::size_t lineEnds = 0;
+            for (const char* q = start; (q = static_cast<const char*>(std::memchr(
+                                             q, '\n', std::size_t(sampleEnd - q))));
+                 ++q)
+                ++lineEnds;
+            const double perByte =
+                lineEnds > 0 ? double(lineEnds) / double(sampleEnd - start) : 1.0 / 37;
+            sink.reserve(std::size_t(double(std::max(reserveFor, offset - begin)) * perByte *
+                                     1.1) +
+                         64);
+        }
+
+        const char* line = start;
+        while (const char* lf =
+                   static_cast<const char*>(std::memchr(line, '\n', std::size_t(stop - line)))) {
+            sink.addLine(line, lf);
+            line = lf + 1;
+        }
+        if (line != start) {
+            // The buffer starts at the previous lineEnd, so what it holds before `line`
+            // continues the bytes kept so far.
+            result.lineEnd = offset - (stop - line);
+            const std::size_t span = std::size_t(line - start);
+            if (span >= std::size_t(CheckBytes))
+                result.lastBytes = QByteArray(line - CheckBytes, CheckBytes);
+            else
+                result.lastBytes = (result.lastBytes + QByteArray(start, qsizetype(span)))
+                                       .right(CheckBytes);
+        }
+
+        carried = std::size_t(stop - line);
+        std::memmove(buffer.get(), line, carried);
+        if (carried == capacity) { // one line longer than the buffer: make room for its end
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), buffer.get(), carried);
+            buffer = std::move(larger);
+            capacity *= 2;
+        }
+        if (tick)
+            tick();
+    }
+    if (carried > 0 && parseTail) {
+        const std::size_t count = sink.size();
+        sink.addLine(buffer.get(), buffer.get() + carried);
+        result.tailKept = sink.size() > count;
+    }
+    return result;
+}
+
+// Below this size a file is read in one part: threads would cost more than they save.
+constexpr qint64 ParallelMinimum = qint64(4) << 20;
+
+std::atomic<int> g_loadParts{0}; // 0: one per core
+std::atomic<qint64> g_cutHint{-1};
+
+// The offset just past the first LF at or after `from`; `size` when there is none before it.
+qint64 afterLineEnd(int fd, qint64 from, qint64 size)
+{
+    char piece[1 << 16];
+    while (from < size) {
+        const qint64 got = readAt(fd, piece, qint64(sizeof piece), from);
+        if (got <= 0)
+            break;
+        if (const void* lf = std::memchr(piece, '\n', std::size_t(got)))
+            return from + (static_cast<const char*>(lf) - piece) + 1;
+        from += got;
+    }
+    return size;
+}
+
+// Where each part of a load begins: just past a line end near an equal share of the file, so
+// each part holds whole lines; a part that would come out empty is left out.
+std::vector<qint64> partStarts(int fd, qint64 size)
+{
+    std::vector<qint64> starts{0};
+    const int parts = ViewerData::loadParts();
+    const qint64 hint = g_cutHint;
+    if (parts < 2 || (hint < 0 && size < ParallelMinimum))
+        return starts;
+    for (int k = 1; k < parts; ++k) {
+        const qint64 nominal = k == 1 && hint >= 0 ? hint : size / parts * k;
+        const qint64 start = afterLineEnd(fd, nominal, size);
+        if (start > starts.back() && start < size)
+            starts.push_back(start);
+    }
+    return starts;
+}
+
+// The LoadedRange texts: the lowest and highest text, whichever way each stamp is kept.
+void rangeTexts(std::int64_t minPacked, std::int64_t maxPacked, bool hasTexts,
+                const QString& minText, const QString& maxText, QString* earliest,
+                QString* latest)
+{
+    earliest->clear();
+    latest->clear();
+    if (maxPacked >= 0) {
+        *earliest = packedText(minPacked);
+        *latest = packedText(maxPacked);
+    }
+    if (hasTexts) {
+        if (earliest->isEmpty() || minText < *earliest)
+            *earliest = minText;
+        if (latest->isEmpty() || maxText > *latest)
+            *latest = maxText;
+    }
+}
+
 } // namespace
+
+void ViewerData::setLoadParts(int parts, qint64 cutHint)
+{
+    g_loadParts = std::max(parts, 0);
+    g_cutHint = cutHint;
+}
+
+int ViewerData::loadParts()
+{
+    const int parts = g_loadParts;
+    return parts > 0 ? parts : std::clamp(QThread::idealThreadCount(), 1, 8);
+}
 
 bool ViewerData::LoadDataFile(const QString& path, QString* error,
                               const std::function<void(double)>& progress)
@@ -223,84 +529,96 @@ bool ViewerData::LoadDataFile(const QString& path, QString* error,
             *error = file.errorString();
         return false;
     }
-    const qint64 size = file.size();
+    const int fd = file.handle();
+    struct stat info = {};
+    if (fstat(fd, &info) != 0) {
+        if (error)
+            *error = qt_error_string(errno);
+        return false;
+    }
+    const qint64 size = info.st_size;
 
-    Collected in;
-    std::size_t capacity = ChunkSize;
-    std::unique_ptr<char[]> buffer(new char[capacity]);
-    std::size_t carried = 0; // bytes of an unfinished line kept at the buffer's start
-    qint64 readTotal = 0;
-    bool reserved = false;
-    for (;;) {
-        const qint64 got = file.read(buffer.get() + carried, qint64(capacity - carried));
-        if (got < 0) {
+    // Part 0 is parsed on this thread straight into the final vectors; each other part on a
+    // worker into blocks of its own, appended in part order after all are done.
+    const std::vector<qint64> starts = partStarts(fd, size);
+    const std::size_t parts = starts.size();
+    const auto partEnd = [&](std::size_t k) { return k + 1 < parts ? starts[k + 1] : -1; };
+    Collected<Vector> in;
+    std::vector<Collected<BlockColumn>> others(parts - 1);
+    std::vector<PartRead> reads(parts);
+    std::atomic<qint64> readBytes{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t running = 0;
+    const auto report = [&] {
+        if (progress && size > 0)
+            progress(std::min(1.0, double(readBytes) / double(size)));
+    };
+    {
+        // Joins the workers however this block is left: they use the objects above.
+        struct Workers
+        {
+            std::vector<std::thread> threads;
+            ~Workers()
+            {
+                for (std::thread& thread : threads)
+                    thread.join();
+            }
+        } workers;
+        workers.threads.reserve(parts - 1);
+        for (std::size_t k = 1; k < parts; ++k) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                ++running;
+            }
+            workers.threads.emplace_back([&, k] {
+                try {
+                    const qint64 end = partEnd(k);
+                    reads[k] = readPart(fd, starts[k], end, (end < 0 ? size : end) - starts[k],
+                                        others[k - 1], k + 1 == parts, 0, &readBytes, {}, {});
+                } catch (const std::bad_alloc&) {
+                    reads[k].error = QStringLiteral("Out of memory");
+                }
+                const std::lock_guard<std::mutex> lock(mutex);
+                --running;
+                finished.notify_one();
+            });
+        }
+        reads[0] = readPart(fd, 0, partEnd(0), parts == 1 ? size : starts[1], in, parts == 1,
+                            size, &readBytes, report, {});
+        // Progress goes on while the workers finish.
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (finished.wait_for(lock, std::chrono::milliseconds(100),
+                                      [&] { return running == 0; }))
+                    break;
+            }
+            report();
+        }
+    }
+    for (const PartRead& read : reads) {
+        if (!read.error.isEmpty()) {
             if (error)
-                *error = file.errorString();
+                *error = read.error;
             return false;
         }
-        if (got == 0)
-            break;
-        readTotal += got;
-
-        const char* const start = buffer.get();
-        const char* const end = start + carried + std::size_t(got);
-
-        // The vectors are sized once, before the first line, from the line ends in the
-        // first MB scaled to the file, with a margin: room never written is never made
-        // resident, while regrowing would copy and double the peak.
-        if (!reserved) {
-            reserved = true;
-            const char* const sampleEnd = start + std::min<std::size_t>(end - start, 1 << 20);
-            std::size_t lineEnds = 0;
-            for (const char* q = start; (q = static_cast<const char*>(std::memchr(
-                                             q, '\n', std::size_t(sampleEnd - q))));
-                 ++q)
-                ++lineEnds;
-            const double perByte =
-                lineEnds > 0 ? double(lineEnds) / double(sampleEnd - start) : 1.0 / 37;
-            in.reserve(std::size_t(double(std::max(size, readTotal)) * perByte * 1.1) + 64);
-        }
-
-        const char* line = start;
-        while (const char* lf =
-                   static_cast<const char*>(std::memchr(line, '\n', std::size_t(end - line)))) {
-            in.addLine(line, lf);
-            line = lf + 1;
-        }
-
-        carried = std::size_t(end - line);
-        std::memmove(buffer.get(), line, carried);
-        if (carried == capacity) { // one line longer than the buffer: make room for its end
-            std::unique_ptr<char[]> larger(new char[capacity * 2]);
-            std::memcpy(larger.get(), buffer.get(), carried);
-            buffer = std::move(larger);
-            capacity *= 2;
-        }
-        if (progress && size > 0)
-            progress(std::min(1.0, double(readTotal) / double(size)));
     }
-    if (carried > 0)
-        in.addLine(buffer.get(), buffer.get() + carried);
-    buffer.reset();
 
-    if (in.stamps.size() > std::size_t(INT_MAX)) {
+    std::size_t total = in.size();
+    for (const Collected<BlockColumn>& other : others)
+        total += other.size();
+    if (total > std::size_t(INT_MAX)) {
         if (error)
             *error = QStringLiteral("Too many lines");
         return false;
     }
+    for (Collected<BlockColumn>& other : others)
+        in.append(other);
 
-    // LoadedRange: the lowest and highest text, whichever way each stamp is kept.
     QString earliest, latest;
-    if (in.maxPacked >= 0) {
-        earliest = packedText(in.minPacked);
-        latest = packedText(in.maxPacked);
-    }
-    if (!in.texts.empty()) {
-        if (earliest.isEmpty() || in.minText < earliest)
-            earliest = in.minText;
-        if (latest.isEmpty() || in.maxText > latest)
-            latest = in.maxText;
-    }
+    rangeTexts(in.minPacked, in.maxPacked, !in.texts.empty(), in.minText, in.maxText, &earliest,
+               &latest);
 
     m_stamps = std::move(in.stamps);
     m_stampTexts = std::move(in.texts);
@@ -318,9 +636,149 @@ bool ViewerData::LoadDataFile(const QString& path, QString* error,
     m_contiguous = true;
     m_mode = XLabelMode::DateTime;
     m_originKnown = false;
+
+    // Where a follow read goes on: the parts follow each other, so their last bytes do too.
+    m_path = path;
+    m_device = std::uint64_t(info.st_dev);
+    m_inode = std::uint64_t(info.st_ino);
+    m_consumed = reads.back().lineEnd;
+    m_tailKept = reads.back().tailKept;
+    m_lastBytes.clear();
+    for (const PartRead& read : reads)
+        m_lastBytes = (m_lastBytes + read.lastBytes).right(CheckBytes);
+    m_minPacked = in.minPacked;
+    m_maxPacked = in.maxPacked;
+    m_minText = in.minText;
+    m_maxText = in.maxText;
     if (progress)
         progress(1.0);
     return true;
+}
+
+ViewerData::FollowResult ViewerData::FollowDataFile()
+{
+    FollowResult result;
+    result.firstChanged = loadedCount();
+    const auto failed = [&result](const QString& why) {
+        result.kind = FollowResult::Failed;
+        result.error = why;
+        return result;
+    };
+    if (m_path.isEmpty())
+        return failed(QStringLiteral("No data file is loaded"));
+
+    // Opened afresh each time: a file renamed over the loaded one must be seen.
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return failed(file.errorString());
+    const int fd = file.handle();
+    struct stat info = {};
+    if (fstat(fd, &info) != 0)
+        return failed(qt_error_string(errno));
+    if (std::uint64_t(info.st_dev) != m_device || std::uint64_t(info.st_ino) != m_inode ||
+        info.st_size < m_consumed) {
+        result.kind = FollowResult::Reload;
+        return result;
+    }
+    // The bytes just before the read point are those parsed: a file rewritten in place
+    // differs there.
+    if (!m_lastBytes.isEmpty()) {
+        QByteArray now(m_lastBytes.size(), '\0');
+        const qint64 got = readAt(fd, now.data(), now.size(), m_consumed - now.size());
+        if (got < 0)
+            return failed(qt_error_string(errno));
+        if (got != now.size() || now != m_lastBytes) {
+            result.kind = FollowResult::Reload;
+            return result;
+        }
+    }
+
+    Collected<Vector> in;
+    const PartRead read = readPart(fd, m_consumed, -1, info.st_size - m_consumed, in, false, 0,
+                                   nullptr, {}, m_lastBytes);
+    if (!read.error.isEmpty())
+        return failed(read.error);
+    if (read.lineEnd == m_consumed)
+        return result; // no whole line yet
+    const int oldCount = loadedCount();
+    const int first = oldCount - (m_tailKept ? 1 : 0);
+    if (std::size_t(first) + in.size() > std::size_t(INT_MAX))
+        return failed(QStringLiteral("Too many lines"));
+
+    const QString oldLatest = m_latest;
+    const bool follows = m_selectedEnd == oldLatest;
+    const int lastShown = viewCount() > 0 ? viewToLoaded(viewCount() - 1) : -1;
+
+    // A last line kept at the load without its LF has been completed: its whole form, parsed
+    // again from m_consumed, replaces it.
+    if (m_tailKept) {
+        if (m_stamps.back() < 0)
+            m_stampTexts.pop_back();
+        m_stamps.pop_back();
+        for (std::vector<double>& values : m_values)
+            values.pop_back();
+        m_tailKept = false;
+        recountLoadedRange();
+    }
+
+    const std::int64_t textBase = std::int64_t(m_stampTexts.size());
+    for (std::int64_t stamp : in.stamps)
+        m_stamps.push_back(stamp < 0 ? stamp - textBase : stamp);
+    for (int s = 0; s < SeriesCount; ++s)
+        m_values[s].insert(m_values[s].end(), in.values[s].begin(), in.values[s].end());
+    if (!in.texts.empty()) {
+        if (m_stampTexts.empty()) {
+            m_minText = in.minText;
+            m_maxText = in.maxText;
+        } else {
+            m_minText = std::min(m_minText, in.minText);
+            m_maxText = std::max(m_maxText, in.maxText);
+        }
+        m_stampTexts.insert(m_stampTexts.end(), in.texts.begin(), in.texts.end());
+    }
+    m_minPacked = std::min(m_minPacked, in.minPacked);
+    m_maxPacked = std::max(m_maxPacked, in.maxPacked);
+    setLoadedRangeTexts();
+    m_consumed = read.lineEnd;
+    m_lastBytes = read.lastBytes;
+
+    const int count = loadedCount();
+    result.kind = FollowResult::Appended;
+    result.firstChanged = first;
+    result.added = count - first;
+
+    if (follows && first == 0) {
+        // Nothing was there before: everything is displayed, as after a load.
+        m_selectedStart = m_earliest;
+        m_selectedEnd = m_latest;
+        for (std::vector<double>& copies : m_viewCopies)
+            std::vector<double>().swap(copies);
+        std::vector<int>().swap(m_viewIndex);
+        m_firstIndex = 1;
+        m_lastIndex = count;
+        m_contiguous = true;
+        m_originKnown = false;
+        result.viewExtended = count > 0;
+    } else if (follows) {
+        m_selectedEnd = m_latest;
+        if (m_contiguous && m_lastIndex == oldCount && pointsInSelectedRange(first)) {
+            // The displayed points run on into the new ones.
+            m_lastIndex = count;
+            if (m_originKnown && (m_originView < 0 || viewToLoaded(m_originView) >= first))
+                m_originKnown = false;
+            result.viewExtended = result.added > 0 || first < oldCount;
+        } else {
+            dropViewFrom(first);
+            result.viewExtended = ApplySelectedRange();
+            result.viewAppendOnly = false;
+        }
+    } else if (lastShown >= first) {
+        // The replaced last line was displayed: the displayed points are made again.
+        dropViewFrom(first);
+        ApplySelectedRange();
+        result.viewAppendOnly = false;
+    }
+    return result;
 }
 
 int ViewerData::loadedCount() const
@@ -512,5 +970,70 @@ void ViewerData::findOrigin() const
             m_originView = k;
             return;
         }
+    }
+}
+
+void ViewerData::setLoadedRangeTexts()
+{
+    rangeTexts(m_minPacked, m_maxPacked, !m_stampTexts.empty(), m_minText, m_maxText,
+               &m_earliest, &m_latest);
+}
+
+void ViewerData::recountLoadedRange()
+{
+    m_minPacked = INT64_MAX;
+    m_maxPacked = -1;
+    for (std::int64_t stamp : m_stamps) {
+        if (stamp >= 0) {
+            m_minPacked = std::min(m_minPacked, stamp);
+            m_maxPacked = std::max(m_maxPacked, stamp);
+        }
+    }
+    m_minText.clear();
+    m_maxText.clear();
+    if (!m_stampTexts.empty()) {
+        const auto [low, high] = std::minmax_element(m_stampTexts.begin(), m_stampTexts.end());
+        m_minText = *low;
+        m_maxText = *high;
+    }
+    setLoadedRangeTexts();
+}
+
+bool ViewerData::pointsInSelectedRange(int first) const
+{
+    // Compared as ApplySelectedRange compares: as dates and times, unreadable ones outside.
+    std::int64_t start = 0, end = 0;
+    if (!timestampSeconds(m_selectedStart, &start) || !timestampSeconds(m_selectedEnd, &end))
+        return false;
+    for (int i = first; i < loadedCount(); ++i) {
+        std::int64_t seconds = 0;
+        if (!pointSeconds(i, &seconds) || seconds < start || seconds > end)
+            return false;
+    }
+    return true;
+}
+
+void ViewerData::dropViewFrom(int first)
+{
+    m_originKnown = false;
+    if (m_contiguous) {
+        m_lastIndex = std::min(m_lastIndex, first);
+        if (m_lastIndex < m_firstIndex) {
+            m_firstIndex = 1;
+            m_lastIndex = 0;
+        }
+        return;
+    }
+    while (!m_viewIndex.empty() && m_viewIndex.back() >= first) {
+        m_viewIndex.pop_back();
+        for (std::vector<double>& copies : m_viewCopies)
+            copies.pop_back();
+    }
+    if (m_viewIndex.empty()) {
+        m_firstIndex = 1;
+        m_lastIndex = 0;
+        m_contiguous = true;
+    } else {
+        m_lastIndex = m_viewIndex.back() + 1;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -44,6 +45,49 @@ public:
     bool LoadDataFile(const QString& path, QString* error = nullptr,
                       const std::function<void(double)>& progress = {});
 
+    /// The load's parts: the file is cut at line boundaries into `parts` pieces (one per core
+    /// by default) that are parsed at once, each into its own range of the arrays; the result
+    /// is exactly that of one part. Small files are read in one part whatever is set here.
+    /// `cutHint` (tests only, -1: none) puts the first cut at the first line end at or after
+    /// that byte, and lets a file of any size be cut.
+    static void setLoadParts(int parts, qint64 cutHint = -1);
+    static int loadParts();
+
+    /// What a follow read found.
+    struct FollowResult
+    {
+        enum Kind
+        {
+            Unchanged, ///< no whole line was added
+            Appended,  ///< lines were added (`added` of them may be 0 if all were skipped)
+            Reload,    ///< the file shrank, was replaced or rewritten: load it afresh
+            Failed     ///< it could not be read now (`error` says why); nothing changed
+        };
+        Kind kind = Unchanged;
+        int added = 0;         ///< points appended to LoadedData
+        /// The first loaded position (0-based) whose values changed: normally the count before
+        /// the read; one less when a last line without its line end, kept at the load, was
+        /// completed since and replaced by its whole form.
+        int firstChanged = 0;
+        /// The displayed points grew: the selected range ended at the latest time before the
+        /// read, so its end moved to the new latest time and the new points were displayed.
+        bool viewExtended = false;
+        /// The displayed points before `firstChanged` are unchanged and the new ones follow
+        /// them (false after a rebuild of the displayed points, e.g. lines out of time order).
+        bool viewAppendOnly = true;
+        QString error;
+    };
+    /// Reads what was appended to the loaded file since the load or the last follow read:
+    /// only whole lines (a last line without LF waits for it), parsed as a load parses them,
+    /// appended to LoadedData with LoadedRange widened. When SelectedRange ended at the latest
+    /// time before, its end follows the new latest time and ViewData takes the new points.
+    /// The cost depends on the bytes appended, not on the size of the file. Replacement is
+    /// recognised by the file's identity (device and inode), a size below what was read, or
+    /// changed bytes at the end of what was read.
+    FollowResult FollowDataFile();
+    /// The file of the last successful load, empty before one.
+    QString loadedPath() const { return m_path; }
+
     // LoadedData: 0-based positions in file order.
     int loadedCount() const;
     /// The timestamp text: date and time with leading blanks removed, joined by one blank.
@@ -68,6 +112,16 @@ public:
     int lastIndex() const { return m_lastIndex; }
     /// The loaded position (0-based) of displayed point k.
     int viewToLoaded(int k) const;
+    /// The displayed position of loaded point `index` (0-based), -1 when it is not displayed.
+    int loadedToView(int index) const
+    {
+        if (m_contiguous)
+            return index >= m_firstIndex - 1 && index < m_lastIndex ? index - (m_firstIndex - 1)
+                                                                     : -1;
+        const auto found = std::lower_bound(m_viewIndex.begin(), m_viewIndex.end(), index);
+        return found != m_viewIndex.end() && *found == index ? int(found - m_viewIndex.begin())
+                                                             : -1;
+    }
     /// The displayed values of one series: viewCount() of them, contiguous.
     const double* viewValues(Series series) const;
     double viewValue(Series series, int k) const { return viewValues(series)[k]; }
@@ -104,6 +158,17 @@ private:
     std::vector<double> m_viewCopies[SeriesCount]; ///< values when not contiguous
     XLabelMode m_mode = XLabelMode::DateTime;
 
+    // What a follow read needs of the loaded file.
+    QString m_path;
+    std::uint64_t m_device = 0, m_inode = 0;
+    qint64 m_consumed = 0;           ///< bytes up to and including the last LF read
+    bool m_tailKept = false;         ///< a last line without LF was kept as the last point
+    QByteArray m_lastBytes;          ///< up to 64 bytes before m_consumed, to see a rewrite
+    /// LoadedRange of the packed stamps (none while m_maxPacked < 0) and of those kept as
+    /// text (none while m_stampTexts is empty), widened by each follow read.
+    std::int64_t m_minPacked = INT64_MAX, m_maxPacked = -1;
+    QString m_minText, m_maxText;
+
     // Elapsed labels measure from the first readable displayed point; found on first use.
     mutable bool m_originKnown = false;
     mutable int m_originView = -1;           ///< displayed position of that point, -1: none
@@ -111,4 +176,12 @@ private:
 
     bool pointSeconds(int index, std::int64_t* seconds) const;
     void findOrigin() const;
+    /// Sets m_earliest and m_latest from the packed and text ranges.
+    void setLoadedRangeTexts();
+    /// Finds the packed and text ranges again by a pass over every stamp.
+    void recountLoadedRange();
+    /// True when the loaded points from `first` on all lie in SelectedRange.
+    bool pointsInSelectedRange(int first) const;
+    /// Removes the displayed points at loaded positions `first` and later.
+    void dropViewFrom(int first);
 };
