@@ -7,6 +7,7 @@
 #include "frmGV_Main.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -216,6 +217,8 @@ void TestGViewDesktop::recentAdded_data()
         << QStringList{"/d/8", "/d/1", "/d/2", "/d/3", "/d/4", "/d/5", "/d/6", "/d/7"};
     QTest::newRow("smaller cap") << QStringList{"/d/a", "/d/b", "/d/c"} << "/d/z" << 2
                                  << QStringList{"/d/z", "/d/a"};
+    QTest::newRow("a line break cannot be stored")
+        << QStringList{"/d/a"} << "/d/two\nlines.DAT" << 8 << QStringList{"/d/a"};
     QTest::newRow("empty path adds nothing")
         << QStringList{"/d/a"} << "" << 8 << QStringList{"/d/a"};
 }
@@ -532,7 +535,14 @@ void TestGViewDesktop::programOpensTheFileItIsGiven()
     process.start(program, {"--appdir", appDir, "day.DAT"});
     QVERIFY(process.waitForStarted());
     const QString stored = appDir + "/CFG/GViewRecent.CFG";
-    QTRY_COMPARE_WITH_TIMEOUT(readFileBytes(stored), (path + "\r\n").toUtf8(), 60000);
+    // Polled as QTRY_ does, but given up at once should the program end, and without QTRY_'s
+    // extra wait after a failure, which would outlast the test's time limit.
+    const QByteArray expected = (path + "\r\n").toUtf8();
+    QDeadlineTimer deadline(60000);
+    while (readFileBytes(stored) != expected && process.state() == QProcess::Running &&
+           !deadline.hasExpired())
+        QTest::qWait(50);
+    QCOMPARE(readFileBytes(stored), expected);
     QCOMPARE(process.state(), QProcess::Running);
     process.kill();
     QVERIFY(process.waitForFinished());
