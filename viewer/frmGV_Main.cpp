@@ -2,10 +2,12 @@
 
 #include "AppDir.h"
 #include "ChartWidget.h"
+#include "CursorReadout.h"
 #include "DataExport.h"
 #include "MessageBanner.h"
 #include "Numbers.h"
 #include "PreviewSettings.h"
+#include "RecentFiles.h"
 #include "frmGV_About.h"
 #include "frmGV_DataList.h"
 #include "frmGV_PrintPreview.h"
@@ -25,6 +27,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -36,6 +40,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 
@@ -89,15 +94,32 @@ frmGV_Main::frmGV_Main(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_chart);
     m_banner = new MessageBanner(this);
 
+    // The eight panels in one row; the cursors' read-out, while they are on, in a row of its
+    // own below them, as it is too long to share the row.
+    auto* panels = new QWidget;
+    auto* rows = new QVBoxLayout(panels);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    rows->addLayout(row);
     for (int i = 1; i <= 8; ++i) {
         auto* label = new QLabel;
         label->setObjectName(QStringLiteral("StatusBar1_%1").arg(i));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setMinimumWidth(i == 1 ? 300 : i % 2 ? 24 : 150);
-        statusBar()->addWidget(label, i == 1 ? 1 : 0);
+        row->addWidget(label, i == 1 ? 1 : 0);
         m_panels << label;
     }
+    m_cursorPanel = new QLabel;
+    m_cursorPanel->setObjectName(QStringLiteral("lblCursors"));
+    m_cursorPanel->setFrameShape(QFrame::Panel);
+    m_cursorPanel->setFrameShadow(QFrame::Sunken);
+    m_cursorPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_cursorPanel->hide();
+    rows->addWidget(m_cursorPanel);
+    statusBar()->addWidget(panels, 1);
     m_panels[2]->setText(QStringLiteral("X"));
     m_panels[4]->setText(QStringLiteral("Y1"));
     m_panels[6]->setText(QStringLiteral("Y2"));
@@ -109,6 +131,9 @@ frmGV_Main::frmGV_Main(QWidget* parent) : QMainWindow(parent)
     statusBar()->addPermanentWidget(m_progress);
 
     buildCommands();
+    setAcceptDrops(true);
+    m_recent = RecentFiles::load(RecentMax);
+    rebuildRecentMenu();
 
     auto makeTimer = [this](const char* name, std::function<void()> handler) {
         auto* timer = new QTimer(this);
@@ -123,6 +148,16 @@ frmGV_Main::frmGV_Main(QWidget* parent) : QMainWindow(parent)
     m_refreshVLine = makeTimer("tmrRefresh_VLine", [this] { ParkCrossLine(); });
 
     connect(m_chart, &ChartWidget::pointerMoved, this, &frmGV_Main::crossLineMoved);
+    connect(m_chart, &ChartWidget::pointerClicked, this, &frmGV_Main::chartClicked);
+
+    // Follow: notifications where the file system gives them, and a timer for the rest (and
+    // for a notification lost while a dialog held the reads back).
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { followRead(); });
+    m_followTimer = new QTimer(this);
+    m_followTimer->setObjectName(QStringLiteral("tmrFollow"));
+    m_followTimer->setInterval(FollowPollMs);
+    connect(m_followTimer, &QTimer::timeout, this, &frmGV_Main::followRead);
 
     // Start-up: decimals and scales, the chart, then display switches and colours.
     m_decimals = ViewerSettings::loadY1Decimals();
@@ -189,6 +224,8 @@ void frmGV_Main::buildCommands()
     using M = frmGV_Main;
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     addCommand(file, "mFileOpen", "&Open", Qt::Key_F5, "FL", "File Open", &M::fileOpen);
+    m_recentMenu = file->addMenu(QStringLiteral("&Recent Files"));
+    m_recentMenu->setObjectName(QStringLiteral("mFileRecent"));
     file->addSeparator();
     addCommand(file, "mFileSaveText", "Save to &Text", Qt::Key_F2, "FT", "Save to Text",
                &M::saveText)
@@ -239,6 +276,10 @@ void frmGV_Main::buildCommands()
     toggle("mGraphScroll", "&Scroll Bar", Qt::Key_F6, "GS", "Scroll Bar", &M::scrollBar, false);
     toggle("mGraphCrossLine", "Cross &Line", Qt::Key_F7, "GL", "Cross Line", &M::crossLine,
            false);
+    toggle("mGraphFollow", "&Follow File", QKeySequence("Ctrl+L"), "GF", "Follow File",
+           &M::followFile, false);
+    toggle("mGraphCursors", "C&ursors", QKeySequence("Ctrl+K"), "GK", "Cursors", &M::cursors,
+           false);
     graph->addSeparator();
     addCommand(graph, "mGraphYScale", "&Y-axis Scale", QKeySequence("Ctrl+Y"), "GY",
                "Y-axis Scale", &M::yScale);
@@ -269,7 +310,7 @@ void frmGV_Main::buildCommands()
     tools->setMovable(false);
     tools->setIconSize(QSize(26, 22));
     const QList<QStringList> groups = {{"FL", "FT", "FE", "FG"},
-                                       {"GE", "GC", "GZ", "GD", "GA", "GS", "GL"},
+                                       {"GE", "GC", "GZ", "GD", "GA", "GS", "GL", "GF", "GK"},
                                        {"GY", "GX", "GR", "GH", "GV"},
                                        {"PM", "PP"},
                                        {"HA", "HH"}};
@@ -356,6 +397,7 @@ void frmGV_Main::PushChartData()
         m_chart->ChartSetAxisMax(ChartWidget::Axis::Y2, m_scales.number(S::Y2Max));
         m_chart->ChartSetTitle(ChartWidget::TitlePosition::Top, m_scales.cells[S::Title]);
     }
+    refreshCursors();
     m_chart->ChartRefresh();
 }
 
@@ -408,6 +450,8 @@ void frmGV_Main::openDataFile(const QString& path)
 
 bool frmGV_Main::LoadDataFile(const QString& path)
 {
+    // The progress bar lets timers run during the load: a follow read must wait for its end.
+    m_loading = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The chart draws from the data's own arrays, which the load replaces: let go of them
     // first, as the window repaints while the file is read.
@@ -422,14 +466,21 @@ bool frmGV_Main::LoadDataFile(const QString& path)
     });
     m_progress->hide();
     QApplication::restoreOverrideCursor();
+    m_loading = false;
     if (!ok) {
         // Nothing was replaced: the panel goes back to the file still shown.
         m_panels[0]->setText(QDir::toNativeSeparators(m_loadedPath));
         PushChartData();
         showMessage(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), error));
+        forgetRecent(path);
         return false;
     }
     m_loadedPath = path;
+    m_panels[0]->setText(QDir::toNativeSeparators(path));
+    rememberRecent(path);
+    // Cursors belong to the points of the file they were set on.
+    m_cursorPoint[0] = m_cursorPoint[1] = -1;
+    watchLoadedFile();
     m_mode = XLabelMode::DateTime;
     m_commands["mGraphTimeDT"]->setChecked(true);
     PushChartData();
@@ -511,6 +562,144 @@ void frmGV_Main::crossLine()
 void frmGV_Main::setLineWidth(int width)
 {
     m_chart->ChartSetLineWidth(width);
+}
+
+// ---- follow ------------------------------------------------------------------------------
+
+void frmGV_Main::followFile()
+{
+    watchLoadedFile();
+    // Catch up at once with what was written since the load.
+    if (m_commands["mGraphFollow"]->isChecked())
+        followRead();
+}
+
+void frmGV_Main::watchLoadedFile()
+{
+    const bool on = m_commands["mGraphFollow"]->isChecked() && !m_loadedPath.isEmpty();
+    if (!m_watcher->files().isEmpty())
+        m_watcher->removePaths(m_watcher->files());
+    if (on) {
+        m_watcher->addPath(m_loadedPath);
+        m_followTimer->start();
+    } else {
+        m_followTimer->stop();
+    }
+}
+
+void frmGV_Main::followRead()
+{
+    if (!m_commands["mGraphFollow"]->isChecked() || m_loadedPath.isEmpty() || m_loading)
+        return;
+    // A dialog open over the window may be reading the data (the data list, the ranges, the
+    // print preview): the file waits for it to close; the timer comes back within a second.
+    if (QApplication::activeModalWidget())
+        return;
+    // A file replaced by renaming drops out of the watcher: watch the new one.
+    if (m_watcher->files().isEmpty() && QFileInfo::exists(m_loadedPath))
+        m_watcher->addPath(m_loadedPath);
+
+    const int shown = m_data.viewCount();
+    const ViewerData::FollowResult result = m_data.FollowDataFile();
+    switch (result.kind) {
+    case ViewerData::FollowResult::Unchanged:
+    case ViewerData::FollowResult::Failed:
+        // A file held or gone for a moment is read again at the next notification or tick.
+        return;
+    case ViewerData::FollowResult::Reload: {
+        // Shrunk, replaced or rewritten: read afresh. A file that cannot be read then is
+        // reported once, and following stops instead of failing every second.
+        if (!LoadDataFile(m_loadedPath)) {
+            m_commands["mGraphFollow"]->setChecked(false);
+            watchLoadedFile();
+        }
+        return;
+    }
+    case ViewerData::FollowResult::Appended:
+        break;
+    }
+    const int firstChangedView = m_data.loadedToView(result.firstChanged);
+    const bool onlyAppended =
+        result.viewAppendOnly && (firstChangedView < 0 || firstChangedView >= shown);
+    if (!onlyAppended) {
+        // Points already drawn changed (a completed last line, lines out of time order): the
+        // whole view is handed over again.
+        PushChartData();
+        return;
+    }
+    // The arrays may have moved as they grew: the chart is re-pointed even when the view
+    // itself did not grow, and reads only the new points.
+    m_chart->ChartAppendData(m_data.viewValues(ViewerData::PV), m_data.viewValues(ViewerData::SV),
+                             m_data.viewValues(ViewerData::MV), m_data.viewCount());
+    if (result.viewExtended && m_scales.automatic())
+        m_chart->ChartAutoScale();
+    refreshCursors();
+}
+
+// ---- cursors -----------------------------------------------------------------------------
+
+void frmGV_Main::cursors()
+{
+    const bool on = m_commands["mGraphCursors"]->isChecked();
+    if (!on)
+        m_cursorPoint[0] = m_cursorPoint[1] = -1;
+    m_cursorPanel->setVisible(on);
+    refreshCursors();
+}
+
+void frmGV_Main::chartClicked(int x, int /*y*/, Qt::MouseButton button)
+{
+    if (!m_commands["mGraphCursors"]->isChecked())
+        return;
+    if (button == Qt::LeftButton)
+        setCursorAt(0, x);
+    else if (button == Qt::RightButton)
+        setCursorAt(1, x);
+}
+
+void frmGV_Main::setCursorAt(int which, int x)
+{
+    const int count = m_data.viewCount();
+    if (which < 0 || which > 1 || count == 0 || !isLoaded())
+        return;
+    // The nearest displayed point: the point index under the pixel, rounded and kept inside.
+    const double at = m_chart->ChartPixelToValue(x, 0, ChartWidget::Axis::X);
+    const int k = std::clamp(RoundToInt(at), 0, count - 1);
+    m_cursorPoint[which] = m_data.viewToLoaded(k);
+    refreshCursors();
+}
+
+void frmGV_Main::refreshCursors()
+{
+    const bool on = m_commands["mGraphCursors"]->isChecked();
+    const int colors[2] = {CursorReadout::ColorA, CursorReadout::ColorB};
+    for (int which = 0; which < 2; ++which) {
+        const int k = on && m_cursorPoint[which] >= 0 && m_cursorPoint[which] < m_data.loadedCount()
+                          ? m_data.loadedToView(m_cursorPoint[which])
+                          : -1;
+        // Only a line that moved is redrawn: a follow read refreshes the cursors every time.
+        if (k != m_cursorShown[which]) {
+            m_chart->ChartSetCursorLine(which, k >= 0 ? double(k) : HIDDEN_VALUE,
+                                        colors[which]);
+            m_cursorShown[which] = k;
+        }
+    }
+    m_cursorPanel->setText(cursorReadout());
+}
+
+QString frmGV_Main::cursorReadout() const
+{
+    if (!m_commands.value(QStringLiteral("mGraphCursors"))->isChecked())
+        return {};
+    // A cursor whose point is not displayed now reads as not set; it comes back with it.
+    int shown[2];
+    for (int which = 0; which < 2; ++which) {
+        const int point = m_cursorPoint[which];
+        shown[which] = point >= 0 && point < m_data.loadedCount() && m_data.loadedToView(point) >= 0
+                           ? point
+                           : -1;
+    }
+    return CursorReadout::text(m_data, shown[0], shown[1]);
 }
 
 // ---- settings dialogs --------------------------------------------------------------------

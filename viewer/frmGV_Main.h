@@ -12,6 +12,7 @@ class MessageBanner;
 class QAction;
 class QActionGroup;
 class QDialog;
+class QFileSystemWatcher;
 class QLabel;
 class QPrinter;
 class QProgressBar;
@@ -49,7 +50,35 @@ public:
     /// The cross line follows the pointer (chart pixels) while it is on.
     void crossLineMoved(int x, int y);
 
+    // Follow: while Graph > Follow File is on, lines appended to the loaded file are read as
+    // they arrive (file-system notifications, and a 1 s timer where there are none).
+    static constexpr int FollowPollMs = 1000;
+    /// Reads what was appended now and updates the chart; a file that shrank or was replaced
+    /// is loaded afresh. Called by the watcher and the timer.
+    void followRead();
+
+    // Cursors A and B: while Graph > Cursors is on, a left click on the chart sets A and a
+    // right click sets B, each on the nearest displayed point.
+    /// Sets cursor 0 (A) or 1 (B) at the displayed point nearest the chart pixel x.
+    void setCursorAt(int which, int x);
+    /// The loaded position (0-based) under cursor 0 or 1, -1 when it is not set.
+    int cursorPoint(int which) const { return m_cursorPoint[which]; }
+    /// The cursors' read-out in the status bar (empty while the cursors are off).
+    QString cursorReadout() const;
+
+    // Open from the desktop.
+    /// The data file named on a command line (the first argument that is not an option;
+    /// "--appdir" takes the next as its value), empty when none is named.
+    static QString fileFromArguments(const QStringList& arguments);
+    /// The recent-files list, newest first, at most RecentMax entries.
+    static constexpr int RecentMax = 8;
+    QStringList recentFiles() const { return m_recent; }
+
 protected:
+    /// A dragged .DAT file is accepted; dropping it opens it as File > Open does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
     /// Modal parts, replaced by tests so nothing blocks.
     virtual int runDialog(QDialog* dialog);
     virtual QString chooseOpenFile();
@@ -95,6 +124,20 @@ private:
     void about();
     void help();
     void setLineWidth(int width);
+    void followFile();
+    /// Points the watcher at the loaded file while following, at nothing otherwise.
+    void watchLoadedFile();
+    void cursors();
+    void chartClicked(int x, int y, Qt::MouseButton button);
+    /// Redraws both cursor lines and the read-out; a cursor whose point is no longer
+    /// displayed is hidden (and comes back when its point is displayed again).
+    void refreshCursors();
+    /// Puts a successfully loaded file at the top of the recent-files list and saves it.
+    void rememberRecent(const QString& path);
+    /// A file of the list that could not be loaded leaves the list.
+    void forgetRecent(const QString& path);
+    /// The File menu's recent entries, from m_recent.
+    void rebuildRecentMenu();
     /// Save dialog, extension rule and the overwrite question; empty when the user gave up.
     QString exportTarget(const QString& filter, const QString& extension);
     /// An export of the displayed points under the banner; a failure is shown with its reason.
@@ -118,4 +161,13 @@ private:
     QTimer* m_refreshVLine = nullptr;
     QString m_pendingPath;
     QString m_loadedPath;
+
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_followTimer = nullptr;
+    bool m_loading = false;
+    int m_cursorPoint[2] = {-1, -1};
+    int m_cursorShown[2] = {-2, -2};  ///< displayed position each line was last drawn at
+    QLabel* m_cursorPanel = nullptr;
+    QStringList m_recent;
+    QMenu* m_recentMenu = nullptr;
 };

@@ -1,0 +1,398 @@
+// The viewer's main window following a file being recorded, and its two cursors.
+#include "AppDir.h"
+#include "ChartGraph.h"
+#include "ChartWidget.h"
+#include "FileBytes.h"
+#include "frmGV_Main.h"
+
+#include <QAction>
+#include <QFileSystemWatcher>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <qcustomplot.h>
+
+namespace {
+
+class Viewer : public frmGV_Main
+{
+public:
+    QStringList messages;
+
+protected:
+    int runDialog(QDialog*) override { return 0; }
+    void showMessage(const QString& text) override { messages << text; }
+};
+
+/// Lines one minute apart from 10:00:00 on: SV 30, PV 20 + i/2 (point `gap` holds 1E+308),
+/// MV i.
+QByteArray minuteLines(int first, int count, int gap = -1)
+{
+    QByteArray bytes;
+    for (int i = first; i < first + count; ++i) {
+        const QTime time = QTime(10, 0).addSecs(60 * i);
+        bytes += "2011-03-17\t" + time.toString("HH:mm:ss").toLatin1() + "\t30\t" +
+                 (i == gap ? QByteArray("1E+308") : QByteArray::number(20 + i * 0.5)) + "\t" +
+                 QByteArray::number(i) + "\r\n";
+    }
+    return bytes;
+}
+
+void appendBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+ChartGraph* pvGraph(frmGV_Main* viewer)
+{
+    return static_cast<ChartGraph*>(viewer->chart()->plot()->graph(0));
+}
+
+/// The key of the vertical line labelled "A" or "B" on the chart, NaN when none is shown.
+double cursorLineAt(ChartWidget* chart, const QString& name)
+{
+    QCustomPlot* plot = chart->plot();
+    for (int i = 0; i < plot->itemCount(); ++i) {
+        auto* text = qobject_cast<QCPItemText*>(plot->item(i));
+        if (text && text->visible() && text->text() == name)
+            return text->position->key();
+    }
+    return qQNaN();
+}
+
+} // namespace
+
+class TestGViewFollow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void followsAppendedLines();
+    void partialLineWaitsForItsEnd();
+    void viewStaysWhenTheRangeEndedEarlier();
+    void shrunkOrReplacedFileIsLoadedAfresh_data();
+    void shrunkOrReplacedFileIsLoadedAfresh();
+    void vanishedFileIsWaitedFor();
+    void followOffReadsNothing();
+
+    void cursorReadout_data();
+    void cursorReadout();
+    void cursorsSurviveRangeChanges();
+    void cursorsOffClearThem();
+
+private:
+    QString load(const QByteArray& bytes);
+    void clickPoint(int point, Qt::MouseButton button);
+
+    QTemporaryDir m_dir;
+    Viewer* m_viewer = nullptr;
+    QString m_path;
+};
+
+void TestGViewFollow::init()
+{
+    AppDir::init({"TQ_GView", "--appdir", m_dir.path()});
+    m_viewer = new Viewer;
+    m_viewer->resize(1000, 700);
+    m_viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewer));
+}
+
+void TestGViewFollow::cleanup()
+{
+    delete m_viewer;
+    m_viewer = nullptr;
+    QFile::remove(m_path);
+    QDir(m_dir.filePath("CFG")).removeRecursively();
+}
+
+QString TestGViewFollow::load(const QByteArray& bytes)
+{
+    m_path = m_dir.filePath("TQ_01_20110317.DAT");
+    writeFileBytes(m_path, bytes);
+    if (!m_viewer->LoadDataFile(m_path))
+        return {};
+    return m_path;
+}
+
+void TestGViewFollow::clickPoint(int point, Qt::MouseButton button)
+{
+    QCustomPlot* plot = m_viewer->chart()->plot();
+    // A little beside the point: the cursor snaps to the nearest one.
+    const int x = int(std::lround(plot->xAxis->coordToPixel(point + 0.3)));
+    const int y = plot->axisRect()->center().y();
+    QTest::mouseClick(plot, button, Qt::NoModifier, QPoint(x, y));
+}
+
+void TestGViewFollow::followsAppendedLines()
+{
+    QVERIFY(!load(minuteLines(0, 5)).isEmpty());
+    QAction* follow = m_viewer->command("GF");
+    QCOMPARE(follow, m_viewer->command("mGraphFollow"));
+    QVERIFY(follow->isCheckable() && !follow->isChecked());
+    QCOMPARE(follow->shortcut(), QKeySequence("Ctrl+L"));
+    follow->trigger();
+    QVERIFY(m_viewer->findChild<QTimer*>("tmrFollow")->isActive());
+
+    // Picked up without being asked: by the watcher or, at the latest, by the timer.
+    appendBytes(m_path, minuteLines(5, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(m_viewer->data().loadedCount(), 8, 10000);
+    QCOMPARE(m_viewer->data().viewCount(), 8);
+    QCOMPARE(m_viewer->data().selectedEnd(), QString("2011-03-17 10:07:00"));
+    QCOMPARE(pvGraph(m_viewer)->dataCount(), 8);
+    QCOMPARE(pvGraph(m_viewer)->valueAt(7), 23.5);
+    // The chart shows the new end.
+    QCOMPARE(m_viewer->chart()->plot()->xAxis->range().upper, 7.0);
+
+    // A line with a field too many is skipped, as a load skips it; the next one is read.
+    appendBytes(m_path, "2011-03-17\t10:08:00\t30\t24\t8\textra\r\n" + minuteLines(9, 1));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 9);
+    QCOMPARE(m_viewer->data().timestampText(8), QString("2011-03-17 10:09:00"));
+    QCOMPARE(pvGraph(m_viewer)->dataCount(), 9);
+    QVERIFY(m_viewer->messages.isEmpty());
+}
+
+void TestGViewFollow::partialLineWaitsForItsEnd()
+{
+    QVERIFY(!load(minuteLines(0, 3)).isEmpty());
+    m_viewer->command("GF")->trigger();
+    const QByteArray line = minuteLines(3, 1);
+    appendBytes(m_path, line.left(15));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 3);
+    QCOMPARE(pvGraph(m_viewer)->dataCount(), 3);
+    appendBytes(m_path, line.mid(15));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 4);
+    QCOMPARE(m_viewer->data().value(ViewerData::PV, 3), 21.5);
+    QCOMPARE(pvGraph(m_viewer)->dataCount(), 4);
+}
+
+void TestGViewFollow::viewStaysWhenTheRangeEndedEarlier()
+{
+    QVERIFY(!load(minuteLines(0, 6)).isEmpty());
+    m_viewer->data().setSelectedRange("2011-03-17 10:01:00", "2011-03-17 10:03:00");
+    m_viewer->ApplySelectedRange();
+    QCOMPARE(m_viewer->data().viewCount(), 3);
+    m_viewer->command("GF")->trigger();
+    appendBytes(m_path, minuteLines(6, 4));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 10);
+    QCOMPARE(m_viewer->data().viewCount(), 3);
+    QCOMPARE(m_viewer->data().selectedEnd(), QString("2011-03-17 10:03:00"));
+    QCOMPARE(pvGraph(m_viewer)->dataCount(), 3);
+    QCOMPARE(pvGraph(m_viewer)->valueAt(0), 20.5);
+    QCOMPARE(m_viewer->data().latest(), QString("2011-03-17 10:09:00"));
+}
+
+void TestGViewFollow::shrunkOrReplacedFileIsLoadedAfresh_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("count");
+    QTest::newRow("truncated") << "truncate" << minuteLines(0, 2) << 2;
+    QTest::newRow("replaced by a larger file")
+        << "rename" << minuteLines(20, 9) << 9;
+    QTest::newRow("rewritten in place, same size") << "rewrite" << minuteLines(30, 6) << 6;
+}
+
+void TestGViewFollow::shrunkOrReplacedFileIsLoadedAfresh()
+{
+    QFETCH(QString, how);
+    QFETCH(QByteArray, after);
+    QFETCH(int, count);
+    QVERIFY(!load(minuteLines(0, 6)).isEmpty());
+    m_viewer->command("GF")->trigger();
+    if (how == "rename") {
+        const QString other = m_dir.filePath("next.DAT");
+        writeFileBytes(other, after);
+        QVERIFY(::rename(QFile::encodeName(other), QFile::encodeName(m_path)) == 0);
+    } else {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (how == "truncate")
+            QVERIFY(file.resize(0));
+        QCOMPARE(file.write(after), after.size());
+        if (how == "truncate")
+            QVERIFY(file.resize(after.size()));
+    }
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), count);
+    QCOMPARE(pvGraph(m_viewer)->dataCount(), count);
+    QCOMPARE(m_viewer->data().timestampText(0), QString::fromLatin1(after.left(19)).replace('\t', ' '));
+    QVERIFY(m_viewer->command("GF")->isChecked());
+
+    // Following goes on from the new file.
+    appendBytes(m_path, minuteLines(50, 1));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), count + 1);
+    QVERIFY(m_viewer->messages.isEmpty());
+}
+
+void TestGViewFollow::vanishedFileIsWaitedFor()
+{
+    QVERIFY(!load(minuteLines(0, 4)).isEmpty());
+    m_viewer->command("GF")->trigger();
+    QVERIFY(QFile::remove(m_path));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 4);
+    QVERIFY(m_viewer->messages.isEmpty());
+    QVERIFY(m_viewer->command("GF")->isChecked());
+
+    // Written again under the same name: read afresh.
+    writeFileBytes(m_path, minuteLines(0, 2));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 2);
+    QVERIFY(m_viewer->messages.isEmpty());
+}
+
+void TestGViewFollow::followOffReadsNothing()
+{
+    QVERIFY(!load(minuteLines(0, 4)).isEmpty());
+    QVERIFY(!m_viewer->findChild<QTimer*>("tmrFollow")->isActive());
+    appendBytes(m_path, minuteLines(4, 2));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 4);
+
+    // Switched on, it catches up at once; switched off again, it stops.
+    m_viewer->command("GF")->trigger();
+    QCOMPARE(m_viewer->data().loadedCount(), 6);
+    m_viewer->command("GF")->trigger();
+    QVERIFY(!m_viewer->findChild<QTimer*>("tmrFollow")->isActive());
+    appendBytes(m_path, minuteLines(6, 2));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 6);
+}
+
+void TestGViewFollow::cursorReadout_data()
+{
+    QTest::addColumn<int>("mode"); // 0 Date/Time, 1 Time, 2 Elapsed
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<QString>("expected");
+    const QString gapA = "A 2011-03-17 10:02:00  PV 1E+308  SV 30  MV 2";
+    QTest::newRow("A before B")
+        << 0 << 2 << 6
+        << "A 2011-03-17 10:02:00  PV 21  SV 30  MV 2   |   "
+           "B 2011-03-17 10:06:00  PV 23  SV 30  MV 6   |   "
+           "B-A 0:04:00  PV 2  SV 0  MV 4  PV/min 0.5";
+    QTest::newRow("B before A, time labels")
+        << 1 << 9 << 1
+        << "A 10:09:00  PV 24.5  SV 30  MV 9   |   B 10:01:00  PV 20.5  SV 30  MV 1   |   "
+           "B-A -0:08:00  PV -4  SV 0  MV -8  PV/min 0.5";
+    QTest::newRow("elapsed labels")
+        << 2 << 0 << 9
+        << "A 0  PV 20  SV 30  MV 0   |   B 0:09:00  PV 24.5  SV 30  MV 9   |   "
+           "B-A 0:09:00  PV 4.5  SV 0  MV 9  PV/min 0.5";
+    QTest::newRow("both on one point")
+        << 0 << 4 << 4
+        << "A 2011-03-17 10:04:00  PV 22  SV 30  MV 4   |   "
+           "B 2011-03-17 10:04:00  PV 22  SV 30  MV 4   |   "
+           "B-A 0:00:00  PV 0  SV 0  MV 0  PV/min ---";
+    QTest::newRow("A only") << 0 << 3 << -1
+                            << "A 2011-03-17 10:03:00  PV 21.5  SV 30  MV 3   |   B ---";
+    QTest::newRow("B only") << 0 << -1 << 5
+                            << "A ---   |   B 2011-03-17 10:05:00  PV 22.5  SV 30  MV 5";
+}
+
+void TestGViewFollow::cursorReadout()
+{
+    QFETCH(int, mode);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(QString, expected);
+    QVERIFY(!load(minuteLines(0, 10)).isEmpty());
+    const char* modes[] = {"mGraphTimeDT", "mGraphTimeT", "mGraphTimeRT"};
+    m_viewer->command(modes[mode])->trigger();
+    QAction* cursors = m_viewer->command("GK");
+    QCOMPARE(cursors, m_viewer->command("mGraphCursors"));
+    QCOMPARE(cursors->shortcut(), QKeySequence("Ctrl+K"));
+    cursors->trigger();
+    auto* panel = m_viewer->findChild<QLabel*>("lblCursors");
+    QVERIFY(panel->isVisible());
+
+    if (a >= 0)
+        clickPoint(a, Qt::LeftButton);
+    if (b >= 0)
+        clickPoint(b, Qt::RightButton);
+    QCOMPARE(m_viewer->cursorPoint(0), a);
+    QCOMPARE(m_viewer->cursorPoint(1), b);
+    QCOMPARE(panel->text(), expected);
+    QCOMPARE(m_viewer->cursorReadout(), expected);
+    ChartWidget* chart = m_viewer->chart();
+    if (a >= 0)
+        QCOMPARE(cursorLineAt(chart, "A"), double(a));
+    else
+        QVERIFY(qIsNaN(cursorLineAt(chart, "A")));
+    if (b >= 0)
+        QCOMPARE(cursorLineAt(chart, "B"), double(b));
+}
+
+void TestGViewFollow::cursorsSurviveRangeChanges()
+{
+    QVERIFY(!load(minuteLines(0, 10, 7)).isEmpty());
+    m_viewer->command("GK")->trigger();
+    // The cross line and the cursors can be on together.
+    m_viewer->command("GL")->trigger();
+    clickPoint(3, Qt::LeftButton);
+    clickPoint(7, Qt::RightButton);
+    QCOMPARE(m_viewer->cursorReadout(),
+             QString("A 2011-03-17 10:03:00  PV 21.5  SV 30  MV 3   |   "
+                     "B 2011-03-17 10:07:00  PV 1E+308  SV 30  MV 7   |   "
+                     "B-A 0:04:00  PV ---  SV 0  MV 4  PV/min ---"));
+
+    // A narrower range keeps both on their points, at their new positions.
+    m_viewer->data().setSelectedRange("2011-03-17 10:02:00", "2011-03-17 10:08:00");
+    m_viewer->ApplySelectedRange();
+    QCOMPARE(cursorLineAt(m_viewer->chart(), "A"), 1.0);
+    QCOMPARE(cursorLineAt(m_viewer->chart(), "B"), 5.0);
+    QVERIFY(m_viewer->cursorReadout().startsWith("A 2011-03-17 10:03:00"));
+
+    // A range without A's point hides A; A is back with its point.
+    m_viewer->data().setSelectedRange("2011-03-17 10:05:00", "2011-03-17 10:09:00");
+    m_viewer->ApplySelectedRange();
+    QVERIFY(qIsNaN(cursorLineAt(m_viewer->chart(), "A")));
+    QVERIFY(m_viewer->cursorReadout().startsWith("A ---   |   B 2011-03-17 10:07:00"));
+    m_viewer->data().setSelectedRange("2011-03-17 10:00:00", "2011-03-17 10:09:00");
+    m_viewer->ApplySelectedRange();
+    QCOMPARE(cursorLineAt(m_viewer->chart(), "A"), 3.0);
+
+    // Following keeps them where they are.
+    m_viewer->command("GF")->trigger();
+    appendBytes(m_path, minuteLines(10, 5));
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().viewCount(), 15);
+    QCOMPARE(cursorLineAt(m_viewer->chart(), "A"), 3.0);
+    QCOMPARE(cursorLineAt(m_viewer->chart(), "B"), 7.0);
+}
+
+void TestGViewFollow::cursorsOffClearThem()
+{
+    QVERIFY(!load(minuteLines(0, 10)).isEmpty());
+    // While off, clicks set nothing.
+    clickPoint(4, Qt::LeftButton);
+    QCOMPARE(m_viewer->cursorPoint(0), -1);
+    m_viewer->command("GK")->trigger();
+    clickPoint(4, Qt::LeftButton);
+    QCOMPARE(m_viewer->cursorPoint(0), 4);
+    m_viewer->command("GK")->trigger();
+    QCOMPARE(m_viewer->cursorPoint(0), -1);
+    QVERIFY(qIsNaN(cursorLineAt(m_viewer->chart(), "A")));
+    QVERIFY(!m_viewer->findChild<QLabel*>("lblCursors")->isVisible());
+    QCOMPARE(m_viewer->cursorReadout(), QString());
+
+    // A new load drops cursors set on the old file.
+    m_viewer->command("GK")->trigger();
+    clickPoint(4, Qt::LeftButton);
+    QVERIFY(!load(minuteLines(0, 3)).isEmpty());
+    QCOMPARE(m_viewer->cursorPoint(0), -1);
+}
+
+QTEST_MAIN(TestGViewFollow)
+#include "test_gview_follow.moc"
