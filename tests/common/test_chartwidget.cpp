@@ -2,6 +2,7 @@
 #include "ChartWidget.h"
 
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -53,6 +54,33 @@ bool colourNear(const QImage& image, QPointF at, QColor wanted, int radius = 3)
             if (std::abs(c.red() - wanted.red()) < 60 &&
                 std::abs(c.green() - wanted.green()) < 60 &&
                 std::abs(c.blue() - wanted.blue()) < 60)
+                return true;
+        }
+    }
+    return false;
+}
+
+/// Whether a pixel within `radius` of `at` has the hue of `wanted`, a colour of full and empty
+/// channels: its full channels all exceed its empty ones clearly, however pale or dark an
+/// edge blends it.
+bool hueNear(const QImage& image, QPointF at, QColor wanted, int radius)
+{
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p(qRound(at.x()) + dx, qRound(at.y()) + dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor c = image.pixelColor(p);
+            const int have[3] = {c.red(), c.green(), c.blue()};
+            const int want[3] = {wanted.red(), wanted.green(), wanted.blue()};
+            int full = 255, empty = 0;
+            for (int k = 0; k < 3; ++k) {
+                if (want[k] > 127)
+                    full = std::min(full, have[k]);
+                else
+                    empty = std::max(empty, have[k]);
+            }
+            if (full - empty >= 60)
                 return true;
         }
     }
@@ -112,6 +140,75 @@ QString timeLabel(int second)
     return QTime(8, 0).addSecs(second).toString("HH:mm:ss");
 }
 
+/// A recorded-looking series of `count` points: a swing with noise, single hidden points and
+/// hidden stretches (both signs of the marker), the same for the same seed.
+std::vector<double> recordedValues(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    std::vector<double> values(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        double value = 40 * std::sin(i * 3e-5) + random.bounded(20.0) - 10;
+        if (random.bounded(100) == 0)
+            value = random.bounded(2) ? Hidden : -Hidden;
+        if (random.bounded(5000) == 0)
+            value = random.bounded(400.0) - 200; // a lone spike
+        if (i % 100'000 >= 4096 && i % 100'000 < 8192 + 100)
+            value = Hidden; // whole summary buckets hidden, and a piece beyond
+        values[size_t(i)] = value;
+    }
+    // The extremes of all, planted on both sides of the end of a coarsest summary bucket, so a
+    // range that takes one point too many or too few at an end shows it.
+    if (count > 65536) {
+        values[65535] = 900;
+        values[65536] = -900;
+    }
+    return values;
+}
+
+/// The extremes of points first..last-1 by a plain pass, skipping hidden points.
+QCPRange plainRange(const std::vector<double>& values, double lower, double upper, bool* found)
+{
+    const double size = double(values.size());
+    const bool all = lower == 0 && upper == 0; // QCustomPlot's "no key range"
+    const int first = all ? 0 : int(std::clamp(std::ceil(lower), 0.0, size));
+    const int last = all ? int(size) : int(std::clamp(std::floor(upper) + 1, 0.0, size));
+    QCPRange range;
+    *found = false;
+    for (int i = first; i < last; ++i) {
+        const double value = values[size_t(i)];
+        if (!(std::fabs(value) < 1e300))
+            continue;
+        range.lower = *found ? std::min(range.lower, value) : value;
+        range.upper = *found ? std::max(range.upper, value) : value;
+        *found = true;
+    }
+    return range;
+}
+
+/// The three series a followed file grows into. take() hands out their first points in freshly
+/// allocated arrays, as a growing data set moves in memory, and frees the arrays handed out
+/// before, so a chart that still read them would be caught by the address sanitizer.
+struct GrowingData
+{
+    std::vector<double> full[3];
+    std::vector<double> now[3];
+
+    explicit GrowingData(int count)
+    {
+        for (int s = 0; s < 3; ++s)
+            full[s] = recordedValues(count, quint32(7 + s));
+    }
+    /// Copies the first `count` points into new arrays.
+    void take(int count)
+    {
+        for (int s = 0; s < 3; ++s)
+            now[s] = std::vector<double>(full[s].begin(), full[s].begin() + count);
+    }
+    const double* pv() const { return now[0].data(); }
+    const double* sv() const { return now[1].data(); }
+    const double* mv() const { return now[2].data(); }
+};
+
 } // namespace
 
 class TestChartWidget : public QObject
@@ -134,6 +231,13 @@ private slots:
     void y1DecimalsFixTickLabels_data();
     void y1DecimalsFixTickLabels();
     void autoScaleIgnoresHiddenPoints();
+    void valueRangeFromSummaryMatchesPlainPass_data();
+    void valueRangeFromSummaryMatchesPlainPass();
+    void appendDrawsAsFreshData_data();
+    void appendDrawsAsFreshData();
+    void appendFollowsTheEnd_data();
+    void appendFollowsTheEnd();
+    void cursorLinesPlacedAndHidden();
     void clicksReported_data();
     void clicksReported();
     void nonsenseArgumentsAreIgnored();
@@ -667,6 +771,319 @@ void TestChartWidget::autoScaleIgnoresHiddenPoints()
     chart.ChartAutoScale();
     QCOMPARE(chart.ChartGetAxisMin(ChartWidget::Axis::Y1), 10.0);
     QCOMPARE(chart.ChartGetAxisMax(ChartWidget::Axis::Y1), 20.0);
+}
+
+void TestChartWidget::valueRangeFromSummaryMatchesPlainPass_data()
+{
+    constexpr double Count = 300'007;
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<bool>("positive"); ///< positive values only instead of both signs
+    QTest::newRow("all points (the empty key range)") << 0.0 << 0.0 << false;
+    QTest::newRow("the whole span") << -0.5 << Count - 0.5 << false;
+    QTest::newRow("one point") << 1000.0 << 1000.0 << false;
+    QTest::newRow("inside one bucket") << 70.0 << 120.0 << false;
+    QTest::newRow("one bucket exactly") << 64.0 << 127.0 << false;
+    QTest::newRow("one coarsest bucket exactly") << 32768.0 << 65535.0 << false;
+    QTest::newRow("partial ends around every level") << 37.0 << 299'000.3 << false;
+    QTest::newRow("fractional ends") << 100.5 << 40'000.2 << false;
+    QTest::newRow("only hidden points") << 4096.0 << 8191.0 << false;
+    QTest::newRow("from inside a hidden stretch") << 5000.0 << 150'000.0 << false;
+    QTest::newRow("over the last, incomplete bucket") << Count - 100 << Count - 1 << false;
+    QTest::newRow("over the end") << Count - 5000 << Count + 100 << false;
+    QTest::newRow("beyond the end") << Count + 10 << Count + 500 << false;
+    QTest::newRow("before the start") << -500.0 << -1.0 << false;
+    QTest::newRow("from far before the start") << -1e9 << 150'000.0 << false;
+    QTest::newRow("between two points") << 10.2 << 10.8 << false;
+    QTest::newRow("ending on the peak") << 40'000.0 << 65'535.0 << false;
+    QTest::newRow("ending one short of the peak") << 40'000.0 << 65'534.9 << false;
+    QTest::newRow("starting on the dip") << 65'535.1 << 100'000.0 << false;
+    QTest::newRow("starting one past the dip") << 65'536.1 << 100'000.0 << false;
+    QTest::newRow("positive values only") << 37.0 << 299'000.3 << true;
+}
+
+void TestChartWidget::valueRangeFromSummaryMatchesPlainPass()
+{
+    // Automatic scaling of handed-over data reads whole buckets from the drawing summary. Its
+    // answer must be the plain pass's to the bit, on a summary built at once and on one grown
+    // piece by piece as a followed file grows.
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(bool, positive);
+    constexpr int Count = 300'007;
+    static GrowingData data(Count); // made once for all rows
+    std::vector<double> reference(data.full[0]);
+    for (double& value : reference) {
+        if (positive && !(value > 0))
+            value = Hidden;
+    }
+    bool want = false;
+    const QCPRange expected = plainRange(reference, lower, upper, &want);
+    const QCP::SignDomain domain = positive ? QCP::sdPositive : QCP::sdBoth;
+
+    ChartWidget fresh; // never shown: the summary is built by the range search itself
+    fresh.ChartSetData(data.full[0].data(), data.full[1].data(), data.full[2].data(), Count, {});
+    ChartWidget grown;
+    for (int count : {1000, 70'000, 70'001, 233'000, Count}) {
+        data.take(count);
+        grown.ChartAppendData(data.pv(), data.sv(), data.mv(), count);
+        bool any = false;
+        static_cast<ChartGraph*>(grown.plot()->graph(0))->getValueRange(any); // builds it
+    }
+    for (ChartWidget* chart : {&fresh, &grown}) {
+        auto* graph = static_cast<ChartGraph*>(chart->plot()->graph(0));
+        QVERIFY(graph->isExternal());
+        bool found = !want;
+        const QCPRange range = graph->getValueRange(found, domain, QCPRange(lower, upper));
+        QCOMPARE(found, want);
+        if (!want)
+            continue;
+        // Bit for bit: QCOMPARE on doubles would forgive a last-digit difference.
+        QVERIFY2(range.lower == expected.lower && range.upper == expected.upper,
+                 qPrintable(QString("%1..%2 instead of %3..%4")
+                                .arg(range.lower, 0, 'g', 17)
+                                .arg(range.upper, 0, 'g', 17)
+                                .arg(expected.lower, 0, 'g', 17)
+                                .arg(expected.upper, 0, 'g', 17)));
+    }
+}
+
+namespace {
+enum Start
+{
+    HandedOver,
+    Written,
+    Empty
+};
+} // namespace
+
+void TestChartWidget::appendDrawsAsFreshData_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("counts"); ///< at the start, then after each append
+    QTest::addColumn<bool>("touchOld");     ///< change an old point behind the chart's back
+    QTest::newRow("one point onto many") << int(HandedOver) << QList<int>{200'000, 200'001} << true;
+    QTest::newRow("in pieces across bucket ends")
+        << int(HandedOver) << QList<int>{150'000, 150'001, 150'063, 150'064, 164'000, 200'000}
+        << true;
+    QTest::newRow("nothing new") << int(HandedOver) << QList<int>{200'000, 200'000} << true;
+    QTest::newRow("from a few points to many")
+        << int(HandedOver) << QList<int>{5, 100, 200'000} << false;
+    QTest::newRow("onto an empty chart") << int(Empty) << QList<int>{0, 50'000, 200'000} << false;
+    QTest::newRow("onto written values") << int(Written) << QList<int>{1000, 200'000} << false;
+    QTest::newRow("fewer points than before")
+        << int(HandedOver) << QList<int>{200'000, 150'000} << false;
+}
+
+void TestChartWidget::appendDrawsAsFreshData()
+{
+    // A chart grown by appends must look exactly like one handed the longer data at once, and
+    // scale to it exactly alike. Where the chart held handed-over data it must not read the old
+    // points again: one of them is changed behind its back, and neither the picture nor the
+    // scales may show the change. (Charts that held no handed-over data, or more points, take
+    // the arrays as a whole.)
+    QFETCH(int, start);
+    QFETCH(QList<int>, counts);
+    QFETCH(bool, touchOld);
+    const int last = counts.last();
+    GrowingData data(*std::max_element(counts.begin(), counts.end()));
+    const ChartWidget::LabelSource labels = [](int point) { return timeLabel(point); };
+    auto setUp = [](ChartWidget& chart) {
+        chart.ChartSetScrollBar(true);
+        chart.ChartSetSeriesAxis(2, ChartWidget::Axis::Y2);
+    };
+
+    ShownChart grown;
+    setUp(grown.chart);
+    data.take(counts.first());
+    if (start == HandedOver) {
+        grown.chart.ChartSetData(data.pv(), data.sv(), data.mv(), counts.first(), labels);
+    } else if (start == Written) {
+        QStringList texts;
+        for (int i = 0; i < counts.first(); ++i)
+            texts.append(timeLabel(i));
+        grown.chart.ChartSetData(QVector<double>(data.now[0].begin(), data.now[0].end()),
+                                 QVector<double>(data.now[1].begin(), data.now[1].end()),
+                                 QVector<double>(data.now[2].begin(), data.now[2].end()), texts);
+    }
+    grown.chart.ChartRefresh();
+    for (int i = 1; i < counts.size(); ++i) {
+        data.take(counts[i]);
+        if (touchOld)
+            data.now[0][size_t(counts.first() / 2)] = 1e5;
+        grown.chart.ChartAppendData(data.pv(), data.sv(), data.mv(), counts[i]);
+    }
+
+    ShownChart fresh;
+    setUp(fresh.chart);
+    // Stored labels belong to the values written with them; the arrays come without.
+    fresh.chart.ChartSetData(data.full[0].data(), data.full[1].data(), data.full[2].data(), last,
+                             start == HandedOver ? labels : ChartWidget::LabelSource());
+    fresh.chart.ChartRefresh();
+
+    for (bool scaled : {false, true}) {
+        if (scaled) {
+            grown.chart.ChartAutoScale();
+            fresh.chart.ChartAutoScale();
+        }
+        QCOMPARE(grown.chart.plot()->graph(0)->dataCount(), last);
+        for (ChartWidget::Axis axis :
+             {ChartWidget::Axis::X, ChartWidget::Axis::Y1, ChartWidget::Axis::Y2}) {
+            QCOMPARE(grown.chart.ChartGetAxisMin(axis), fresh.chart.ChartGetAxisMin(axis));
+            QCOMPARE(grown.chart.ChartGetAxisMax(axis), fresh.chart.ChartGetAxisMax(axis));
+        }
+        QVERIFY(grown.chart.ChartGetAxisMax(ChartWidget::Axis::Y1) < 1e4);
+        const QImage picture = grown.chart.grab().toImage();
+        QCOMPARE(picture, fresh.chart.grab().toImage());
+    }
+}
+
+void TestChartWidget::appendFollowsTheEnd_data()
+{
+    // 1000 points shown, then 50 appended.
+    QTest::addColumn<bool>("setByCaller"); ///< the view set by the caller, not by the pointer
+    QTest::addColumn<double>("lower");     ///< the view before (both 0: left automatic)
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<double>("newLower");
+    QTest::addColumn<double>("newUpper");
+    QTest::newRow("automatic: the whole data") << false << 0.0 << 0.0 << 0.0 << 1049.0;
+    QTest::newRow("set to the end") << true << 800.0 << 999.0 << 850.0 << 1049.0;
+    QTest::newRow("set to past the end") << true << 900.0 << 1010.0 << 950.0 << 1060.0;
+    QTest::newRow("set to the whole data") << true << 0.0 << 999.0 << 50.0 << 1049.0;
+    QTest::newRow("set to the middle") << true << 200.0 << 400.0 << 200.0 << 400.0;
+    QTest::newRow("set to just before the end") << true << 500.0 << 998.5 << 500.0 << 998.5;
+    QTest::newRow("zoomed to the end") << false << 700.0 << 999.0 << 750.0 << 1049.0;
+    QTest::newRow("zoomed to the middle") << false << 100.0 << 300.0 << 100.0 << 300.0;
+}
+
+void TestChartWidget::appendFollowsTheEnd()
+{
+    QFETCH(bool, setByCaller);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(double, newLower);
+    QFETCH(double, newUpper);
+    std::vector<double> values(1050);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = double(i % 17);
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartSetScrollBar(true);
+    chart.ChartSetData(values.data(), values.data(), values.data(), 1000, {});
+    if (setByCaller) {
+        chart.ChartSetAxisMin(ChartWidget::Axis::X, lower);
+        chart.ChartSetAxisMax(ChartWidget::Axis::X, upper);
+    } else if (upper > 0) {
+        // The operator's zoom (wheel or rectangle) sets the axis itself.
+        chart.plot()->xAxis->setRange(lower, upper);
+    }
+    chart.ChartRefresh();
+
+    QSignalSpy replots(chart.plot(), &QCustomPlot::afterReplot);
+    chart.ChartAppendData(values.data(), values.data(), values.data(), 1050);
+    QCOMPARE(replots.size(), 1);
+    QCOMPARE(chart.ChartGetAxisMin(ChartWidget::Axis::X), newLower);
+    QCOMPARE(chart.ChartGetAxisMax(ChartWidget::Axis::X), newUpper);
+    // The scroll bar spans the longer data and sits at the view.
+    auto* bar = chart.findChild<QScrollBar*>();
+    QVERIFY(bar);
+    const double width = newUpper - newLower;
+    QCOMPARE(bar->maximum(), int(1049 - width));
+    QCOMPARE(bar->pageStep(), int(width));
+    QCOMPARE(bar->value(), std::min(int(newLower), bar->maximum())); // a view past the end
+}
+
+void TestChartWidget::cursorLinesPlacedAndHidden()
+{
+    ShownChart shown;
+    ChartWidget& chart = shown.chart;
+    chart.ChartSetSeriesColor(0, 0x000000); // black, level at 50, thick enough to cover
+    chart.ChartSetLineWidth(3);
+    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, 101);
+    for (int p = 0; p <= 100; ++p)
+        chart.ChartSetValue(0, p, 50);
+    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    chart.ChartSetAxisMin(ChartWidget::Axis::X, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::X, 100);
+    chart.ChartSetAxisMin(ChartWidget::Axis::Y1, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::Y1, 100);
+    const ChartWidget::ConstantLine cross{ChartWidget::Axis::X, 30, 0x0000FF};  // red
+    const ChartWidget::ConstantLine level{ChartWidget::Axis::Y1, 20, 0x00FF00}; // green
+    const ChartWidget::ConstantLine none{ChartWidget::Axis::X, Hidden, 0x0000FF};
+    const QColor blue(0, 0, 255), magenta(255, 0, 255);
+    chart.ChartSetConstantLines(cross, level);
+    chart.ChartSetCursorLine(0, 60, 0xFF0000); // A blue
+    chart.ChartSetCursorLine(1, 80, 0xFF00FF); // B magenta
+
+    QCustomPlot* plot = chart.plot();
+    auto lineAt = [&](const QImage& image, double key, QColor colour) {
+        // Along the line (clear of the letters at the top), and where it crosses the series,
+        // which it covers.
+        const QRect area = plot->axisRect()->rect();
+        const double x = plot->xAxis->coordToPixel(key);
+        return hueNear(image, QPointF(x, area.top() + 0.4 * area.height()), colour, 1) &&
+               hueNear(image, QPointF(x, area.top() + 0.8 * area.height()), colour, 1) &&
+               hueNear(image, QPointF(x, plot->yAxis->coordToPixel(50)), colour, 0);
+    };
+    auto letter = [&](const QString& text) -> QCPItemText* {
+        for (int i = 0; i < plot->itemCount(); ++i) {
+            auto* item = qobject_cast<QCPItemText*>(plot->item(i));
+            if (item && item->text() == text)
+                return item;
+        }
+        return nullptr;
+    };
+    auto letterAt = [&](const QString& text, double key) {
+        QCPItemText* item = letter(text);
+        if (!item || !item->visible())
+            return false;
+        const QPointF at = item->position->pixelPosition();
+        return std::fabs(at.x() - plot->xAxis->coordToPixel(key)) < 1 &&
+               std::fabs(at.y() - plot->axisRect()->rect().top()) < 1;
+    };
+    auto crossShown = [&](const QImage& image) {
+        const QRect area = plot->axisRect()->rect();
+        return hueNear(image, QPointF(plot->xAxis->coordToPixel(30), area.top() + 30), Qt::red,
+                       1) &&
+               hueNear(image,
+                       QPointF(area.left() + 0.7 * area.width(), plot->yAxis->coordToPixel(20)),
+                       Qt::green, 1);
+    };
+
+    QImage image = shown.render();
+    QVERIFY(lineAt(image, 60, blue));
+    QVERIFY(lineAt(image, 80, magenta));
+    QVERIFY(letterAt("A", 60));
+    QVERIFY(letterAt("B", 80));
+    QVERIFY(crossShown(image));
+
+    // A zoom moves the lines with their points.
+    chart.ChartSetAxisMin(ChartWidget::Axis::X, 50);
+    chart.ChartSetAxisMax(ChartWidget::Axis::X, 90);
+    image = shown.render();
+    QVERIFY(lineAt(image, 60, blue));
+    QVERIFY(letterAt("A", 60));
+    QVERIFY(lineAt(image, 80, magenta));
+    chart.ChartSetAxisMin(ChartWidget::Axis::X, 0);
+    chart.ChartSetAxisMax(ChartWidget::Axis::X, 100);
+
+    // Hiding A leaves B and the cross line; moving the cross line leaves both cursors.
+    chart.ChartSetCursorLine(0, Hidden, 0xFF0000);
+    image = shown.render();
+    QVERIFY(!hueNear(image,
+                     QPointF(plot->xAxis->coordToPixel(60), plot->axisRect()->rect().center().y()),
+                     blue, 3));
+    QVERIFY(!letter("A")->visible());
+    QVERIFY(lineAt(image, 80, magenta));
+    QVERIFY(crossShown(image));
+    chart.ChartSetCursorLine(0, 10, 0xFF0000);
+    chart.ChartSetConstantLines(none, none);
+    image = shown.render();
+    QVERIFY(!crossShown(image));
+    QVERIFY(lineAt(image, 10, blue));
+    QVERIFY(letterAt("A", 10));
+    QVERIFY(lineAt(image, 80, magenta));
+    QVERIFY(letterAt("B", 80));
 }
 
 void TestChartWidget::clicksReported_data()
