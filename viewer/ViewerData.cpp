@@ -154,6 +154,18 @@ const char* skipBlanks(const char* begin, const char* end)
     return begin;
 }
 
+// Asks for huge pages for a large array: filled with a 10 M-line file, it otherwise takes a
+// page fault for every 4 KB, a good part of the load's time. Only the whole 2 MB pages inside
+// the range are advised; the advice changes no content.
+void adviseHugePages(void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // A column of values kept in blocks of 1 Mi values mapped straight from the system, so that
 // each block goes back to the system the moment it is freed: a load part parsed on a worker
 // thread is moved into the final arrays block by block, and the peak stays near one copy.
@@ -206,6 +218,7 @@ private:
                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED)
             throw std::bad_alloc();
+        adviseHugePages(block, BlockBytes);
         m_blocks.push_back(static_cast<T*>(block));
         m_used = 0;
     }
@@ -216,6 +229,18 @@ private:
 
 template <class T>
 using Vector = std::vector<T>;
+
+template <class T>
+void reserveLarge(std::vector<T>& values, std::size_t count)
+{
+    values.reserve(count);
+    adviseHugePages(values.data(), values.capacity() * sizeof(T));
+}
+
+template <class T>
+void reserveLarge(BlockColumn<T>&, std::size_t)
+{
+}
 
 // What a load or a follow read collects before it changes the viewer's data (a failed read
 // changes nothing): in plain vectors, or in blocks for a load part on a worker thread.
@@ -233,9 +258,9 @@ struct Collected
 
     void reserve(std::size_t lines)
     {
-        stamps.reserve(lines);
+        reserveLarge(stamps, lines);
         for (Column<double>& v : values)
-            v.reserve(lines);
+            reserveLarge(v, lines);
     }
 
     // One line without its LF; kept only when it has exactly five TAB-separated fields.

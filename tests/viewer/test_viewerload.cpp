@@ -385,6 +385,12 @@ void TestViewerLoad::followView_data()
         << at("10:00:00", 1) + at("10:00:30", 2) + withoutLineEnd(at("10:00:10", 3))
         << t.arg("05") << t.arg(20) << QByteArray("\tsixth field\r\n") << t.arg(20) << false << false
         << QList<double>{} << QStringList{};
+    // The point elapsed labels measured from is gone: they measure from the next one.
+    QTest::newRow("kept last line, the first displayed, completed as a bad line")
+        << at("10:00:00", 1) + at("10:00:10", 2) + withoutLineEnd(at("10:00:30", 3))
+        << t.arg(30) << t.arg(30)
+        << "\tsixth field\r\n" + at("10:00:40", 4) + at("10:00:50", 5) << t.arg(50) << true
+        << true << QList<double>{4, 5} << QStringList{"0", "0:00:10"};
     QTest::newRow("empty at the load: everything displayed")
         << QByteArray() << QString() << QString() << at("10:00:30", 4) + at("10:00:40", 5)
         << t.arg(40) << true << true << QList<double>{4, 5} << QStringList{"0", "0:00:10"};
@@ -567,6 +573,19 @@ void TestViewerLoad::partsEqualOnePart()
         QVERIFY2(inParts.LoadDataFile(dataPath(), &error), where + error.toLatin1());
         const QString differs = difference(one, inParts);
         QVERIFY2(differs.isEmpty(), where + differs.toLatin1());
+
+        // A byte changed among the last read is seen, however short the last part.
+        const qsizetype consumed = file.lastIndexOf('\n') + 1;
+        if (consumed > 0) {
+            QByteArray changed = file;
+            const qsizetype at = std::max<qsizetype>(0, consumed - 64);
+            changed[at] = changed[at] == 'x' ? 'y' : 'x';
+            rewriteInPlace(dataPath(), changed);
+            ViewerData rewritten = inParts;
+            QVERIFY2(rewritten.FollowDataFile().kind == Kind::Reload,
+                     where + "a rewrite went unseen");
+            rewriteInPlace(dataPath(), file);
+        }
 
         // Where a follow read goes on is the same too.
         ViewerData oneFollowing = one;
