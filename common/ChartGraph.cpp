@@ -410,7 +410,10 @@ void ChartGraph::extendSummary() const
     }
     // Points only ever arrive at the end between two replacements, so the buckets already
     // summarised stay valid and only the new complete ones are read.
-    finest.reserve(complete);
+    // Room for all at the first build only: reserving the exact count again for every new
+    // bucket would copy the whole level each time a followed file completes one.
+    if (finest.isEmpty())
+        finest.reserve(complete);
     for (int b = finest.size(); b < complete; ++b) {
         Bucket bucket;
         bucket.key = keyAt(b * BucketSize);
