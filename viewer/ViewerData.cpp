@@ -28,9 +28,10 @@
 
 namespace {
 
-// The file is read in pieces of this size into one reused buffer: large enough that the
-// read calls cost nothing, small enough to stay out of the peak memory.
-constexpr std::size_t ChunkSize = std::size_t(8) << 20;
+// The file is read in pieces of this size into one reused buffer per part: large enough that
+// the read calls cost nothing, small enough to stay out of the peak memory (which a load in
+// parts reaches while every part still holds its buffer).
+constexpr std::size_t ChunkSize = std::size_t(2) << 20;
 
 bool isDigit(char c)
 {
@@ -157,11 +158,13 @@ const char* skipBlanks(const char* begin, const char* end)
 // Asks for huge pages for a large array: filled with a 10 M-line file, it otherwise takes a
 // page fault for every 4 KB, a good part of the load's time. Only the whole 2 MB pages inside
 // the range are advised; the advice changes no content.
+constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+
 void adviseHugePages(void* data, std::size_t bytes)
 {
-    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Huge - 1);
+    const std::uintptr_t begin =
+        (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(HugePage - 1);
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
@@ -197,14 +200,22 @@ public:
         m_blocks.back()[m_used++] = value;
     }
 
-    // Appends every value to `to` and frees each block as soon as it is copied.
+    // Appends every value to `to`, giving each 2 MB page of a block back as soon as it is
+    // copied: no more than one page is ever held twice.
     void moveTo(std::vector<T>& to)
     {
         for (std::size_t b = 0; b < m_blocks.size(); ++b) {
             const std::size_t count = b + 1 < m_blocks.size() ? BlockValues : m_used;
-            to.insert(to.end(), m_blocks[b], m_blocks[b] + count);
-            munmap(m_blocks[b], BlockBytes);
-            m_blocks[b] = nullptr;
+            const std::uintptr_t used = reinterpret_cast<std::uintptr_t>(m_blocks[b] + count);
+            const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(m_blocks[b]) + BlockBytes;
+            for (std::uintptr_t from = reinterpret_cast<std::uintptr_t>(m_blocks[b]); from < end;) {
+                const std::uintptr_t next = std::min(end, (from + HugePage) & ~(HugePage - 1));
+                if (from < used)
+                    to.insert(to.end(), reinterpret_cast<const T*>(from),
+                              reinterpret_cast<const T*>(std::min(next, used)));
+                munmap(reinterpret_cast<void*>(from), next - from);
+                from = next;
+            }
         }
         m_blocks.clear();
         m_used = BlockValues;
@@ -218,7 +229,9 @@ private:
                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED)
             throw std::bad_alloc();
-        adviseHugePages(block, BlockBytes);
+        // Not the first: a huge page is 2 MB to clear, too much for a part of a few lines.
+        if (!m_blocks.empty())
+            adviseHugePages(block, BlockBytes);
         m_blocks.push_back(static_cast<T*>(block));
         m_used = 0;
     }
