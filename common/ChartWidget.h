@@ -59,7 +59,8 @@ public:
     /// Only the new points are read (value ranges, drawing summary), so the cost does not grow
     /// with the data. The labels' source stays and now covers `count` points. When the X range
     /// showed the last point before, it moves on to show the new last point: the whole data
-    /// while the X range is automatic, otherwise keeping its width. Redraws.
+    /// while the X range is still the automatic one (the whole data), otherwise (zoomed or
+    /// scrolled) keeping its width. Y axes still automatic are fitted to all points. Redraws.
     void ChartAppendData(const double* pv, const double* sv, const double* mv, int count);
 
     // Series and axes.
