@@ -188,7 +188,6 @@ public:
             munmap(block, BlockBytes);
     }
 
-    void reserve(std::size_t) {}
     std::size_t size() const
     {
         return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * BlockValues + m_used;
