@@ -803,7 +803,9 @@ ViewerData::FollowResult ViewerData::FollowDataFile()
             m_lastIndex = count;
             if (m_originKnown && (m_originView < 0 || viewToLoaded(m_originView) >= first))
                 m_originKnown = false;
-            result.viewExtended = result.added > 0 || first < oldCount;
+            result.viewExtended = result.added > 0;
+            // A displayed last point that turned out a bad line is gone from the view.
+            result.viewAppendOnly = count >= oldCount;
         } else {
             dropViewFrom(first);
             result.viewExtended = ApplySelectedRange();

@@ -73,7 +73,8 @@ public:
         /// read, so its end moved to the new latest time and the new points were displayed.
         bool viewExtended = false;
         /// The displayed points before `firstChanged` are unchanged and the new ones follow
-        /// them (false after a rebuild of the displayed points, e.g. lines out of time order).
+        /// them (false after a rebuild of the displayed points, e.g. lines out of time order,
+        /// and when a displayed last point kept without its line end turned out a bad line).
         bool viewAppendOnly = true;
         QString error;
     };

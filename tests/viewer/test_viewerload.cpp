@@ -377,6 +377,10 @@ void TestViewerLoad::followView_data()
         << QString() << QString() << "0\r\n" + at("10:00:40", 5) << t.arg(40) << true << true
         << QList<double>{1, 2, 3, 4, 5}
         << QStringList{"0", "0:00:10", "0:00:20", "0:00:30", "0:00:40"};
+    QTest::newRow("kept last line completed as a bad line while displayed")
+        << file + withoutLineEnd(at("10:00:30", 4)) << QString() << QString()
+        << QByteArray("\tsixth field\r\n") << t.arg(20) << false << false
+        << QList<double>{1, 2, 3} << QStringList{"0", "0:00:10", "0:00:20"};
     QTest::newRow("kept last line completed, range ended before it")
         << file + withoutLineEnd(at("10:00:30", 4)) << t.arg("00") << t.arg(20)
         << QByteArray("\tsixth field\r\n") << t.arg(20) << false << true << QList<double>{1, 2, 3}
