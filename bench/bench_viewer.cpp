@@ -6,13 +6,20 @@
 // `--lines N` sets the size (10,000,000 lines by default); `--large` adds a run at 40,000,000
 // lines, more points than the chart's copying paths accept, to show that the viewer's chart
 // still takes every point of such a file (a file of 1.4 GB: by hand only, never in CI).
+//
+// First, the follow case: the window follows a file of 1,000 lines and then one of N lines
+// while one line at a time is appended, 100 times; each time is taken from the append to the
+// chart redrawn with the new point, through the window's own path (file-system notification,
+// read, chart). `--follow-only` runs just that case.
 
 #include "AppDir.h"
 #include "ChartWidget.h"
 #include "bench_viewer_parse.h"
 #include "frmGV_Main.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +29,7 @@
 #include <cstring>
 #include <qcustomplot.h>
 #include <string>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -81,6 +89,78 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? -1 : values[values.size() / 2];
+}
+
+/// The median time in ms from appending one line to the chart redrawn with it, over
+/// `appends` appends to a followed file of `lines` lines; negative when a step failed.
+double followAppendMs(qint64 lines, int appends)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("TQ_01_20260101.DAT");
+    if (!writeBenchFile(path, lines))
+        return -1;
+    const std::vector<double> figures = inChild([&] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int appArgc = 1;
+        char name[] = "bench_viewer";
+        char* appArgv[] = {name, nullptr};
+        QApplication app(appArgc, appArgv);
+        AppDir::init({"bench_viewer", "--appdir", folder.filePath("app")});
+        frmGV_Main window;
+        window.show();
+        QApplication::processEvents();
+        if (!window.LoadDataFile(path))
+            return std::vector<double>{-1};
+        window.command("GF")->trigger();
+        QCustomPlot* plot = window.chart()->plot();
+        qint64 redrawnAt = 0;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(plot, &QCustomPlot::afterReplot, [&] { redrawnAt = clock.nsecsElapsed(); });
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+        if (fd < 0)
+            return std::vector<double>{-1};
+        // The lines go on one second after the file's last one, as the recorder writes them.
+        const QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(lines);
+        std::vector<double> times;
+        for (int i = 0; i < appends; ++i) {
+            const QByteArray line =
+                start.addSecs(i).toString("yyyy-MM-dd\tHH:mm:ss").toLatin1() + "\t150\t" +
+                QByteArray::number(140 + i % 20) + "\t" + QByteArray::number(i % 100) + "\r\n";
+            const int expected = plot->graph(0)->dataCount() + 1;
+            const qint64 appendedAt = clock.nsecsElapsed();
+            if (::write(fd, line.constData(), size_t(line.size())) != line.size())
+                return std::vector<double>{-1};
+            // The window's own path: the notification (or its timer) reads and redraws.
+            QElapsedTimer wait;
+            wait.start();
+            while (plot->graph(0)->dataCount() < expected && wait.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents(); // anything the read left queued, and the paint
+            if (plot->graph(0)->dataCount() != expected || redrawnAt < appendedAt)
+                return std::vector<double>{-1};
+            times.push_back((redrawnAt - appendedAt) / 1e6);
+        }
+        ::close(fd);
+        return std::vector<double>{median(times)};
+    });
+    return figures.empty() ? -1 : figures[0];
+}
+
+int benchFollow(qint64 lines)
+{
+    const int appends = 100;
+    const double small = followAppendMs(1000, appends);
+    const double large = followAppendMs(lines, appends);
+    if (small <= 0 || large <= 0) {
+        std::printf("follow: a measured process failed\n");
+        return 1;
+    }
+    std::printf("follow: %d appends, median from the append to the chart redrawn: "
+                "1000 lines %.2f ms, %lld lines %.2f ms\n",
+                appends, small, static_cast<long long>(lines), large);
+    std::printf("follow append ms: %.2f; ratio: %.2f\n", large, large / small);
+    return 0;
 }
 
 /// Measures one file size; non-zero when a measured process failed or a count differs.
@@ -188,7 +268,10 @@ int main(int argc, char** argv)
     qint64 lines = 10'000'000;
     int runs = 3;
     bool large = false;
+    bool followOnly = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--follow-only") == 0)
+            followOnly = true;
         if (std::strcmp(argv[i], "--large") == 0)
             large = true;
         if (i + 1 < argc && std::strcmp(argv[i], "--lines") == 0)
@@ -196,6 +279,10 @@ int main(int argc, char** argv)
         if (i + 1 < argc && std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
     }
+    if (const int failed = benchFollow(lines))
+        return failed;
+    if (followOnly)
+        return 0;
     if (const int failed = benchSize(lines, runs))
         return failed;
     return large ? benchSize(40'000'000, runs) : 0;
