@@ -13,9 +13,10 @@ const QString NoValue = QStringLiteral("---");
 const ViewerData::Series Order[] = {ViewerData::PV, ViewerData::SV, ViewerData::MV};
 const char* const Names[] = {"PV", "SV", "MV"};
 
+/// As the chart sees it: a value it does not draw.
 bool isMissing(double value)
 {
-    return value >= HIDDEN_VALUE;
+    return !(std::fabs(value) < 1e300);
 }
 
 /// Six significant digits are plenty for a rate read off a chart; more would only show the

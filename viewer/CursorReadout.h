@@ -15,8 +15,8 @@ constexpr int ColorB = 232 + 120 * 256 + 0 * 65536;
 
 /// `a` and `b` are loaded positions (0-based) of displayed points, -1 for a cursor that is
 /// not set or whose point is not displayed. The time of a cursor is its point's label in the
-/// current label mode. A value of 1E+308 (a missing value) is shown as such; a difference or
-/// rate it takes part in, or a rate over no time, shows "---".
+/// current label mode. A missing value (1E+308, or any the chart leaves undrawn) is shown as
+/// it stands; a difference or rate it takes part in, or a rate over no time, shows "---".
 QString text(const ViewerData& data, int a, int b);
 
 } // namespace CursorReadout

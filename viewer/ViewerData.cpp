@@ -650,8 +650,15 @@ bool ViewerData::LoadDataFile(const QString& path, QString* error,
             *error = QStringLiteral("Too many lines");
         return false;
     }
+    // Room for every part first: nothing allocates once the parts' blocks start going back.
+    in.reserve(total);
     for (Collected<BlockColumn>& other : others)
         in.append(other);
+
+    // Reported before the arrays are replaced: events run in it, and nothing may see the
+    // replaced arrays before the caller hands them on.
+    if (progress)
+        progress(1.0);
 
     QString earliest, latest;
     rangeTexts(in.minPacked, in.maxPacked, !in.texts.empty(), in.minText, in.maxText, &earliest,
@@ -687,8 +694,6 @@ bool ViewerData::LoadDataFile(const QString& path, QString* error,
     m_maxPacked = in.maxPacked;
     m_minText = in.minText;
     m_maxText = in.maxText;
-    if (progress)
-        progress(1.0);
     return true;
 }
 
@@ -807,9 +812,13 @@ ViewerData::FollowResult ViewerData::FollowDataFile()
             // A displayed last point that turned out a bad line is gone from the view.
             result.viewAppendOnly = count >= oldCount;
         } else {
+            // Lines out of time order, or a view that stopped short of the last line: the new
+            // points in range are added to the view one by one, so this too costs only what
+            // was appended (once, a view that was a run of the file becomes a list).
+            const int shown = viewCount();
             dropViewFrom(first);
-            result.viewExtended = ApplySelectedRange();
-            result.viewAppendOnly = false;
+            result.viewAppendOnly = viewCount() == shown && count >= oldCount;
+            result.viewExtended = appendToView(first);
         }
     } else if (lastShown >= first) {
         // The replaced last line was displayed: the displayed points are made again.
@@ -1050,6 +1059,40 @@ bool ViewerData::pointsInSelectedRange(int first) const
             return false;
     }
     return true;
+}
+
+bool ViewerData::appendToView(int first)
+{
+    // Compared as ApplySelectedRange compares: as dates and times, unreadable ones outside.
+    std::int64_t start = 0, end = 0;
+    if (!timestampSeconds(m_selectedStart, &start) || !timestampSeconds(m_selectedEnd, &end))
+        return false;
+    bool grew = false;
+    for (int i = first; i < loadedCount(); ++i) {
+        std::int64_t seconds = 0;
+        if (!pointSeconds(i, &seconds) || seconds < start || seconds > end)
+            continue;
+        if (m_contiguous && viewCount() > 0 && m_lastIndex != i) {
+            for (int k = m_firstIndex - 1; k < m_lastIndex; ++k) {
+                m_viewIndex.push_back(k);
+                for (int s = 0; s < SeriesCount; ++s)
+                    m_viewCopies[s].push_back(m_values[s][std::size_t(k)]);
+            }
+            m_contiguous = false;
+        }
+        if (!m_contiguous) {
+            m_viewIndex.push_back(i);
+            for (int s = 0; s < SeriesCount; ++s)
+                m_viewCopies[s].push_back(m_values[s][std::size_t(i)]);
+        } else if (viewCount() == 0) {
+            m_firstIndex = i + 1;
+        }
+        m_lastIndex = i + 1;
+        grew = true;
+    }
+    if (grew)
+        m_originKnown = false;
+    return grew;
 }
 
 void ViewerData::dropViewFrom(int first)

@@ -185,4 +185,8 @@ private:
     bool pointsInSelectedRange(int first) const;
     /// Removes the displayed points at loaded positions `first` and later.
     void dropViewFrom(int first);
+    /// Adds the loaded points from `first` on that lie in SelectedRange to the displayed
+    /// points, which hold only points before `first`; a run of the file turns into a list of
+    /// positions when a point in between stays out. True when a point was added.
+    bool appendToView(int first);
 };

@@ -143,7 +143,15 @@ frmGV_Main::frmGV_Main(QWidget* parent) : QMainWindow(parent)
         connect(timer, &QTimer::timeout, this, std::move(handler));
         return timer;
     };
-    m_dataLoad = makeTimer("tmrDataLoad", [this] { LoadDataFile(m_pendingPath); });
+    m_dataLoad = makeTimer("tmrDataLoad", [this] {
+        // A file dropped or picked while a load is running waits for its end: a load inside a
+        // load would be overwritten by the outer one.
+        if (m_loading) {
+            m_dataLoad->start();
+            return;
+        }
+        LoadDataFile(m_pendingPath);
+    });
     m_applyXScale = makeTimer("tmrApplyXScale", [this] { ApplySelectedRange(); });
     m_refreshVLine = makeTimer("tmrRefresh_VLine", [this] { ParkCrossLine(); });
 

@@ -6,6 +6,8 @@
 #include "frmGV_Main.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -79,6 +81,9 @@ private slots:
     void shrunkOrReplacedFileIsLoadedAfresh();
     void vanishedFileIsWaitedFor();
     void followOffReadsNothing();
+    void arraysThatMoveAreHandedOnAgain();
+    void readsWaitForAnOpenDialog();
+    void openDuringALoadWaitsForItsEnd();
 
     void cursorReadout_data();
     void cursorReadout();
@@ -268,6 +273,57 @@ void TestGViewFollow::followOffReadsNothing()
     appendBytes(m_path, minuteLines(6, 2));
     m_viewer->followRead();
     QCOMPARE(m_viewer->data().loadedCount(), 6);
+}
+
+void TestGViewFollow::arraysThatMoveAreHandedOnAgain()
+{
+    // Far more lines than the load made room for: the arrays move while growing, and the chart
+    // must draw from where they are now (the address sanitizer sees any read of the old place).
+    QVERIFY(!load(minuteLines(0, 5)).isEmpty());
+    m_viewer->command("GF")->trigger();
+    for (int step = 0; step < 4; ++step) {
+        appendBytes(m_path, minuteLines(5 + 150 * step, 150));
+        m_viewer->followRead();
+        QCOMPARE(pvGraph(m_viewer)->dataCount(), 5 + 150 * (step + 1));
+        QVERIFY(!m_viewer->chart()->grab().isNull());
+    }
+    QCOMPARE(pvGraph(m_viewer)->valueAt(604), 20 + 604 * 0.5);
+    QCOMPARE(m_viewer->chart()->plot()->xAxis->range().upper, 604.0);
+}
+
+void TestGViewFollow::readsWaitForAnOpenDialog()
+{
+    QVERIFY(!load(minuteLines(0, 4)).isEmpty());
+    m_viewer->command("GF")->trigger();
+    appendBytes(m_path, minuteLines(4, 2));
+    // A dialog such as the data list reads the data while it is open.
+    QDialog dialog(m_viewer);
+    dialog.setModal(true);
+    dialog.show();
+    QCOMPARE(QApplication::activeModalWidget(), &dialog);
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 4);
+    dialog.close();
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().loadedCount(), 6);
+}
+
+void TestGViewFollow::openDuringALoadWaitsForItsEnd()
+{
+    // A file dropped while another loads: its deferred load fires inside the running one's
+    // progress, and must wait for that load to end instead of being overwritten by it.
+    const QString other = m_dir.filePath("other.DAT");
+    writeFileBytes(other, minuteLines(40, 3));
+    auto* timer = m_viewer->findChild<QTimer*>("tmrDataLoad");
+    timer->setInterval(0);
+    m_viewer->openDataFile(other);
+    QVERIFY(!load(minuteLines(0, 7)).isEmpty());
+    QCOMPARE(m_viewer->data().loadedCount(), 7);
+    QTRY_COMPARE(m_viewer->data().loadedCount(), 3);
+    QCOMPARE(m_viewer->statusPanel(1), QDir::toNativeSeparators(other));
+    QCOMPARE(pvGraph(m_viewer)->dataCount(), 3);
+    QCOMPARE(m_viewer->recentFiles().value(0), other);
+    QFile::remove(other);
 }
 
 void TestGViewFollow::cursorReadout_data()

@@ -362,12 +362,14 @@ void TestViewerLoad::followView_data()
     QTest::newRow("range ending before the latest: the view stays")
         << file << t.arg("00") << t.arg(10) << at("10:00:30", 4) << t.arg(10) << false << true
         << QList<double>{1, 2} << QStringList{"0", "0:00:10"};
-    QTest::newRow("a new line before the range: displayed points made again")
+    // Out of time order: the points in range are added to the view one by one, the others
+    // stay out, exactly as a rebuild of the view would have it.
+    QTest::newRow("a new line before the range stays out, the next is displayed")
         << file << t.arg(10) << t.arg(20) << at("10:00:05", 4) + at("10:00:30", 5) << t.arg(30)
-        << true << false << QList<double>{2, 3, 5} << QStringList{"0", "0:00:10", "0:00:20"};
+        << true << true << QList<double>{2, 3, 5} << QStringList{"0", "0:00:10", "0:00:20"};
     QTest::newRow("displayed points not contiguous")
         << at("10:00:00", 1) + at("10:00:20", 2) + at("10:00:05", 3) + at("10:00:30", 4)
-        << t.arg(10) << t.arg(30) << at("10:00:40", 5) << t.arg(40) << true << false
+        << t.arg(10) << t.arg(30) << at("10:00:40", 5) << t.arg(40) << true << true
         << QList<double>{2, 4, 5} << QStringList{"0", "0:00:10", "0:00:20"};
     QTest::newRow("no new latest time: the range stays, the point is displayed")
         << file << QString() << QString() << at("10:00:15", 4) << t.arg(20) << true << true
