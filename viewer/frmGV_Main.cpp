@@ -43,6 +43,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
+#include <qcustomplot.h>
 
 namespace {
 
@@ -639,7 +640,10 @@ void frmGV_Main::followRead()
     // itself did not grow, and reads only the new points.
     m_chart->ChartAppendData(m_data.viewValues(ViewerData::PV), m_data.viewValues(ViewerData::SV),
                              m_data.viewValues(ViewerData::MV), m_data.viewCount());
-    if (result.viewExtended && m_scales.automatic())
+    // Automatic scales take in the new points while the chart shows the end; a chart zoomed
+    // into earlier points keeps the user's zoom.
+    const bool showsEnd = m_chart->plot()->xAxis->range().upper >= m_data.viewCount() - 1;
+    if (result.viewExtended && m_scales.automatic() && showsEnd)
         m_chart->ChartAutoScale();
     refreshCursors();
 }

@@ -3,6 +3,7 @@
 #include "ChartGraph.h"
 #include "ChartWidget.h"
 #include "FileBytes.h"
+#include "ViewerSettings.h"
 #include "frmGV_Main.h"
 
 #include <QAction>
@@ -82,6 +83,7 @@ private slots:
     void vanishedFileIsWaitedFor();
     void followOffReadsNothing();
     void arraysThatMoveAreHandedOnAgain();
+    void automaticScalesTakeInTheEndOnly();
     void readsWaitForAnOpenDialog();
     void openDuringALoadWaitsForItsEnd();
 
@@ -289,6 +291,34 @@ void TestGViewFollow::arraysThatMoveAreHandedOnAgain()
     }
     QCOMPARE(pvGraph(m_viewer)->valueAt(604), 20 + 604 * 0.5);
     QCOMPARE(m_viewer->chart()->plot()->xAxis->range().upper, 604.0);
+}
+
+void TestGViewFollow::automaticScalesTakeInTheEndOnly()
+{
+    // Scales left to the data (an empty stored Y1 minimum).
+    delete m_viewer;
+    ViewerSettings::ScaleTable scales;
+    scales.cells = {"", "", "", "", "", "0", "0", "0", "0"};
+    QVERIFY(scales.save());
+    init();
+    QVERIFY(!load(minuteLines(0, 10)).isEmpty());
+    m_viewer->command("GF")->trigger();
+    QCPAxis* y1 = m_viewer->chart()->plot()->yAxis;
+    QVERIFY(y1->range().upper < 100);
+
+    // A higher PV at the end in view widens Y1.
+    appendBytes(m_path, "2011-03-17\t10:10:00\t30\t500\t10\r\n");
+    m_viewer->followRead();
+    QVERIFY(y1->range().upper >= 500);
+
+    // Zoomed into earlier points, the user's scales stay.
+    m_viewer->chart()->plot()->xAxis->setRange(2, 5);
+    y1->setRange(20, 30);
+    appendBytes(m_path, "2011-03-17\t10:11:00\t30\t900\t11\r\n");
+    m_viewer->followRead();
+    QCOMPARE(m_viewer->data().viewCount(), 12);
+    QCOMPARE(y1->range(), QCPRange(20, 30));
+    QCOMPARE(m_viewer->chart()->plot()->xAxis->range(), QCPRange(2, 5));
 }
 
 void TestGViewFollow::readsWaitForAnOpenDialog()
