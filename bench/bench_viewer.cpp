@@ -27,9 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <qcustomplot.h>
 #include <string>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -49,8 +49,7 @@ double peakMegabytes()
 }
 
 /// Runs `work` in a child process and returns the numbers it reports (seconds, megabytes, ...).
-template <typename Work>
-std::vector<double> inChild(Work work)
+template <typename Work> std::vector<double> inChild(Work work)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -91,6 +90,21 @@ double median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
+/// Runs `work` on a shown viewer window, in an offscreen application of this (child) process.
+template <typename Work> std::vector<double> onViewer(const QTemporaryDir& folder, Work work)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int appArgc = 1;
+    char name[] = "bench_viewer";
+    char* appArgv[] = {name, nullptr};
+    QApplication app(appArgc, appArgv);
+    AppDir::init({"bench_viewer", "--appdir", folder.filePath("app")});
+    frmGV_Main window;
+    window.show();
+    QApplication::processEvents();
+    return work(window);
+}
+
 /// The median time in ms from appending one line to the chart redrawn with it, over
 /// `appends` appends to a followed file of `lines` lines; negative when a step failed.
 double followAppendMs(qint64 lines, int appends)
@@ -100,49 +114,43 @@ double followAppendMs(qint64 lines, int appends)
     if (!writeBenchFile(path, lines))
         return -1;
     const std::vector<double> figures = inChild([&] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        int appArgc = 1;
-        char name[] = "bench_viewer";
-        char* appArgv[] = {name, nullptr};
-        QApplication app(appArgc, appArgv);
-        AppDir::init({"bench_viewer", "--appdir", folder.filePath("app")});
-        frmGV_Main window;
-        window.show();
-        QApplication::processEvents();
-        if (!window.LoadDataFile(path))
-            return std::vector<double>{-1};
-        window.command("GF")->trigger();
-        QCustomPlot* plot = window.chart()->plot();
-        qint64 redrawnAt = 0;
-        QElapsedTimer clock;
-        clock.start();
-        QObject::connect(plot, &QCustomPlot::afterReplot, [&] { redrawnAt = clock.nsecsElapsed(); });
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
-        if (fd < 0)
-            return std::vector<double>{-1};
-        // The lines go on one second after the file's last one, as the recorder writes them.
-        const QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(lines);
-        std::vector<double> times;
-        for (int i = 0; i < appends; ++i) {
-            const QByteArray line =
-                start.addSecs(i).toString("yyyy-MM-dd\tHH:mm:ss").toLatin1() + "\t150\t" +
-                QByteArray::number(140 + i % 20) + "\t" + QByteArray::number(i % 100) + "\r\n";
-            const int expected = plot->graph(0)->dataCount() + 1;
-            const qint64 appendedAt = clock.nsecsElapsed();
-            if (::write(fd, line.constData(), size_t(line.size())) != line.size())
+        return onViewer(folder, [&](frmGV_Main& window) {
+            if (!window.LoadDataFile(path))
                 return std::vector<double>{-1};
-            // The window's own path: the notification (or its timer) reads and redraws.
-            QElapsedTimer wait;
-            wait.start();
-            while (plot->graph(0)->dataCount() < expected && wait.elapsed() < 5000)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            QApplication::processEvents(); // anything the read left queued, and the paint
-            if (plot->graph(0)->dataCount() != expected || redrawnAt < appendedAt)
+            window.command("GF")->trigger();
+            QCustomPlot* plot = window.chart()->plot();
+            qint64 redrawnAt = 0;
+            QElapsedTimer clock;
+            clock.start();
+            QObject::connect(plot, &QCustomPlot::afterReplot,
+                             [&] { redrawnAt = clock.nsecsElapsed(); });
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+            if (fd < 0)
                 return std::vector<double>{-1};
-            times.push_back((redrawnAt - appendedAt) / 1e6);
-        }
-        ::close(fd);
-        return std::vector<double>{median(times)};
+            // The lines go on one second after the file's last one, as the recorder writes them.
+            const QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(lines);
+            std::vector<double> times;
+            for (int i = 0; i < appends; ++i) {
+                const QByteArray line =
+                    start.addSecs(i).toString("yyyy-MM-dd\tHH:mm:ss").toLatin1() + "\t150\t" +
+                    QByteArray::number(140 + i % 20) + "\t" + QByteArray::number(i % 100) + "\r\n";
+                const int expected = plot->graph(0)->dataCount() + 1;
+                const qint64 appendedAt = clock.nsecsElapsed();
+                if (::write(fd, line.constData(), size_t(line.size())) != line.size())
+                    return std::vector<double>{-1};
+                // The window's own path: the notification (or its timer) reads and redraws.
+                QElapsedTimer wait;
+                wait.start();
+                while (plot->graph(0)->dataCount() < expected && wait.elapsed() < 5000)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                QApplication::processEvents(); // anything the read left queued, and the paint
+                if (plot->graph(0)->dataCount() != expected || redrawnAt < appendedAt)
+                    return std::vector<double>{-1};
+                times.push_back((redrawnAt - appendedAt) / 1e6);
+            }
+            ::close(fd);
+            return std::vector<double>{median(times)};
+        });
     });
     return figures.empty() ? -1 : figures[0];
 }
@@ -198,32 +206,25 @@ int benchSize(qint64 lines, int runs)
                                        parseChecksum(result)};
         });
         const std::vector<double> view = inChild([&] {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            int appArgc = 1;
-            char name[] = "bench_viewer";
-            char* appArgv[] = {name, nullptr};
-            QApplication app(appArgc, appArgv);
-            AppDir::init({"bench_viewer", "--appdir", folder.filePath("app")});
-            frmGV_Main window;
-            window.show();
-            QApplication::processEvents();
-            QElapsedTimer timer;
-            timer.start();
-            const bool loaded = window.LoadDataFile(path);
-            window.repaint(); // the first painted chart
-            const double seconds = timer.nsecsElapsed() / 1e9;
-            const double peak = peakMegabytes();
-            std::vector<double> replot;
-            for (int i = 0; i < 7; ++i) {
-                QElapsedTimer one;
-                one.start();
-                window.chart()->plot()->replot();
-                replot.push_back(one.nsecsElapsed() / 1e6);
-            }
-            const int charted = window.chart()->plot()->graph(0)->dataCount();
-            return std::vector<double>{seconds,        peak,
-                                       median(replot), double(window.data().loadedCount()),
-                                       double(loaded), double(charted)};
+            return onViewer(folder, [&](frmGV_Main& window) {
+                QElapsedTimer timer;
+                timer.start();
+                const bool loaded = window.LoadDataFile(path);
+                window.repaint(); // the first painted chart
+                const double seconds = timer.nsecsElapsed() / 1e9;
+                const double peak = peakMegabytes();
+                std::vector<double> replot;
+                for (int i = 0; i < 7; ++i) {
+                    QElapsedTimer one;
+                    one.start();
+                    window.chart()->plot()->replot();
+                    replot.push_back(one.nsecsElapsed() / 1e6);
+                }
+                const int charted = window.chart()->plot()->graph(0)->dataCount();
+                return std::vector<double>{seconds,        peak,
+                                           median(replot), double(window.data().loadedCount()),
+                                           double(loaded), double(charted)};
+            });
         });
         if (wc.size() < 1 || parse.size() < 3 || view.size() < 6) {
             std::printf("a measured process failed\n");

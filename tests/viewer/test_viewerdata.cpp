@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "Numbers.h"
 #include "ViewerData.h"
+#include "ViewerDataView.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -52,22 +53,6 @@ QList<double> loadedSeries(const ViewerData& data, ViewerData::Series series)
     for (int i = 0; i < data.loadedCount(); ++i)
         values << data.value(series, i);
     return values;
-}
-
-QList<double> viewSeries(const ViewerData& data, ViewerData::Series series)
-{
-    QList<double> values;
-    for (int k = 0; k < data.viewCount(); ++k)
-        values << data.viewValue(series, k);
-    return values;
-}
-
-QStringList viewLabels(const ViewerData& data)
-{
-    QStringList labels;
-    for (int k = 0; k < data.viewCount(); ++k)
-        labels << data.viewLabel(k);
-    return labels;
 }
 
 // The same double, sign of zero included.

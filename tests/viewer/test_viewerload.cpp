@@ -2,6 +2,7 @@
 // give exactly what a fresh single-threaded load of the same bytes gives.
 #include "FileBytes.h"
 #include "ViewerData.h"
+#include "ViewerDataView.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -100,22 +101,6 @@ QString difference(const ViewerData& a, const ViewerData& b)
         a.lastIndex() != b.lastIndex())
         return QStringLiteral("displayed points differ");
     return QString();
-}
-
-QList<double> viewSeries(const ViewerData& data, ViewerData::Series series)
-{
-    QList<double> values;
-    for (int k = 0; k < data.viewCount(); ++k)
-        values << data.viewValue(series, k);
-    return values;
-}
-
-QStringList viewLabels(const ViewerData& data)
-{
-    QStringList labels;
-    for (int k = 0; k < data.viewCount(); ++k)
-        labels << data.viewLabel(k);
-    return labels;
 }
 
 QString kindName(Kind kind)
