@@ -483,8 +483,13 @@ void ChartGraph::getOptimizedLineData(QVector<QCPGraphData>* lineData,
 void ChartGraph::reduceColumns(int first, int last, double pixels,
                                QVector<QCPGraphData>* lineData) const
 {
+    // Handed-over data with a few points per pixel is reduced here as well, from the raw
+    // values where a bucket would span columns: lending QCustomPlot a copy of every point in
+    // view made each redraw cost as much as that copy (a followed file of 100,000 points
+    // redrew three times slower than one of 1,000).
+    const bool dense = m_external && last - first >= 2 * std::max(pixels, 1.0);
     if (!mAdaptiveSampling || last - first < 8 * BucketSize ||
-        last - first < 2 * BucketSize * std::max(pixels, 1.0)) {
+        (!dense && last - first < 2 * BucketSize * std::max(pixels, 1.0))) {
         // Few points per pixel: QCustomPlot's own reduction over the points themselves.
         if (!m_external) {
             QCPGraph::getOptimizedLineData(lineData, mDataContainer->constBegin() + first,
@@ -558,7 +563,7 @@ void ChartGraph::reduceColumns(int first, int last, double pixels,
     // The coarsest level whose buckets still fit in a pixel column; a bucket that straddles a
     // column boundary counts in the column of its first point, less than a pixel off.
     const double perPixel = (last - first) / std::max(pixels, 1.0);
-    int top = 0;
+    int top = levelSize(0) <= perPixel ? 0 : -1; // -1: raw values only
     while (top + 1 < Levels && levelSize(top + 1) <= perPixel)
         ++top;
     for (int i = first; i < last;) {

@@ -335,9 +335,16 @@ void TestChartWidget::denseDrawingMatchesPlainLine_data()
 {
     QTest::addColumn<bool>("depth");
     QTest::addColumn<int>("width");
-    QTest::newRow("flat") << false << 1;
-    QTest::newRow("depth") << true << 1;
-    QTest::newRow("flat, width 3") << false << 3;
+    QTest::addColumn<bool>("handedOver");
+    QTest::addColumn<int>("count");
+    QTest::newRow("flat") << false << 1 << false << 120'000;
+    QTest::newRow("depth") << true << 1 << false << 120'000;
+    QTest::newRow("flat, width 3") << false << 3 << false << 120'000;
+    // Handed-over arrays with a few points per pixel (raw values per column) and with about a
+    // hundred (the finest summary level), and many (coarser levels).
+    QTest::newRow("handed over, ~20 a pixel") << true << 1 << true << 12'000;
+    QTest::newRow("handed over, ~100 a pixel") << false << 1 << true << 60'000;
+    QTest::newRow("handed over, ~200 a pixel") << true << 1 << true << 120'000;
 }
 
 void TestChartWidget::denseDrawingMatchesPlainLine()
@@ -347,27 +354,48 @@ void TestChartWidget::denseDrawingMatchesPlainLine()
     // extent of line colour and, in 3D, of line and ribbon together.
     QFETCH(bool, depth);
     QFETCH(int, width);
-    constexpr int Count = 120'000;
+    QFETCH(bool, handedOver);
+    QFETCH(int, count);
     ShownChart shown;
     ChartWidget& chart = shown.chart;
     chart.ChartSet3D(depth);
     chart.ChartSetLineWidth(width);
     chart.ChartSetSeriesColor(0, 255); // pure red
-    chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, Count);
-    for (int p = 0; p < Count; ++p) {
-        // A slow swing, a fast one that fills whole columns, single-point spikes and a gap.
-        double value = 50 + 30 * std::sin(p * 0.0001) + (p > 60'000 ? 8 * std::sin(p * 0.05) : 0);
-        if (p % 9973 == 0)
+    // The same shape at every count: a slow swing, a fast one that fills whole columns,
+    // single-point spikes and a gap.
+    const double stretch = 120'000.0 / count;
+    std::vector<double> values(std::size_t(count), 0.0);
+    for (int p = 0; p < count; ++p) {
+        const double at = p * stretch;
+        double value =
+            50 + 30 * std::sin(at * 0.0001) + (at > 60'000 ? 8 * std::sin(at * 0.05) : 0);
+        if (p % int(9973 / stretch) == 0)
             value = 95;
-        if (p >= 40'000 && p < 44'000)
+        if (at >= 40'000 && at < 44'000)
             value = Hidden;
-        chart.ChartSetValue(0, p, value);
+        values[std::size_t(p)] = value;
     }
-    chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    if (handedOver) {
+        chart.ChartSetData(values.data(), nullptr, nullptr, count, {});
+    } else {
+        chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, count);
+        for (int p = 0; p < count; ++p)
+            chart.ChartSetValue(0, p, values[std::size_t(p)]);
+        chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+    }
     chart.ChartSetAxisMin(ChartWidget::Axis::Y1, 0);
     chart.ChartSetAxisMax(ChartWidget::Axis::Y1, 100);
 
     const QImage dense = shown.render();
+    if (handedOver) {
+        // The plain line is drawn from the chart's own copy of the same points.
+        chart.ChartOpenValues(ChartWidget::ValueKind::Y, 1, count);
+        for (int p = 0; p < count; ++p)
+            chart.ChartSetValue(0, p, values[std::size_t(p)]);
+        chart.ChartCloseValues(ChartWidget::ValueKind::Y);
+        chart.ChartSetAxisMin(ChartWidget::Axis::Y1, 0);
+        chart.ChartSetAxisMax(ChartWidget::Axis::Y1, 100);
+    }
     // Without adaptive sampling the graph falls back to QCustomPlot's own line through all points.
     chart.plot()->graph(0)->setAdaptiveSampling(false);
     const QImage plain = shown.render();
