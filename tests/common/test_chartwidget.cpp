@@ -42,22 +42,27 @@ bool sameValue(double actual, double expected)
     return std::isnan(expected) ? std::isnan(actual) : actual == expected;
 }
 
-/// Whether any pixel within `radius` of (x, y) has colour close to `wanted`.
-bool colourNear(const QImage& image, QPointF at, QColor wanted, int radius = 3)
+/// Whether any pixel within `radius` of `at` satisfies `match`.
+template <typename Match>
+bool anyPixelNear(const QImage& image, QPointF at, int radius, Match match)
 {
     for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
             const QPoint p(qRound(at.x()) + dx, qRound(at.y()) + dy);
-            if (!image.rect().contains(p))
-                continue;
-            const QColor c = image.pixelColor(p);
-            if (std::abs(c.red() - wanted.red()) < 60 &&
-                std::abs(c.green() - wanted.green()) < 60 &&
-                std::abs(c.blue() - wanted.blue()) < 60)
+            if (image.rect().contains(p) && match(image.pixelColor(p)))
                 return true;
         }
     }
     return false;
+}
+
+/// Whether any pixel within `radius` of (x, y) has colour close to `wanted`.
+bool colourNear(const QImage& image, QPointF at, QColor wanted, int radius = 3)
+{
+    return anyPixelNear(image, at, radius, [&wanted](const QColor& c) {
+        return std::abs(c.red() - wanted.red()) < 60 && std::abs(c.green() - wanted.green()) < 60 &&
+               std::abs(c.blue() - wanted.blue()) < 60;
+    });
 }
 
 /// Whether a pixel within `radius` of `at` has the hue of `wanted`, a colour of full and empty
@@ -65,26 +70,18 @@ bool colourNear(const QImage& image, QPointF at, QColor wanted, int radius = 3)
 /// edge blends it.
 bool hueNear(const QImage& image, QPointF at, QColor wanted, int radius)
 {
-    for (int dy = -radius; dy <= radius; ++dy) {
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const QPoint p(qRound(at.x()) + dx, qRound(at.y()) + dy);
-            if (!image.rect().contains(p))
-                continue;
-            const QColor c = image.pixelColor(p);
-            const int have[3] = {c.red(), c.green(), c.blue()};
-            const int want[3] = {wanted.red(), wanted.green(), wanted.blue()};
-            int full = 255, empty = 0;
-            for (int k = 0; k < 3; ++k) {
-                if (want[k] > 127)
-                    full = std::min(full, have[k]);
-                else
-                    empty = std::max(empty, have[k]);
-            }
-            if (full - empty >= 60)
-                return true;
+    return anyPixelNear(image, at, radius, [&wanted](const QColor& c) {
+        const int have[3] = {c.red(), c.green(), c.blue()};
+        const int want[3] = {wanted.red(), wanted.green(), wanted.blue()};
+        int full = 255, empty = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (want[k] > 127)
+                full = std::min(full, have[k]);
+            else
+                empty = std::max(empty, have[k]);
         }
-    }
-    return false;
+        return full - empty >= 60;
+    });
 }
 
 /// `count` values at one address that cost two megabytes of memory whatever the count: the

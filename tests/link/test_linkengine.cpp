@@ -119,6 +119,20 @@ public:
         return seen;
     }
 
+    /// Meter 1 online and polled, then its device pulled; the probe reports the device back
+    /// at once, so the reconnect's next look finds it. False when the port did not open.
+    bool loseOnlineDevice()
+    {
+        meters[1];
+        engine.setDeviceProbe([](const QString&) { return true; });
+        if (!open())
+            return false;
+        cycles(2);
+        port.opened = false;
+        emit port.portLost("gone");
+        return true;
+    }
+
     // Bytes arrive, then the receive wait ends and the batch is read.
     void receive(const QByteArray& bytes)
     {
@@ -1144,13 +1158,8 @@ void TestLinkEngine::reconnectNeverStarts()
 void TestLinkEngine::reconnectThatCannotOpenKeepsTrying()
 {
     Line line({1});
-    line.meters[1];
-    line.engine.setDeviceProbe([](const QString&) { return true; });
     QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
-    QVERIFY(line.open());
-    line.cycles(2);
-    line.port.opened = false;
-    emit line.port.portLost("gone");
+    QVERIFY(line.loseOnlineDevice());
 
     line.port.nextOpenResult = {SerialPortInterface::OpenError::Other, "Permission denied"};
     ManualTimer* watch = line.timers["tmrReconnect"];
@@ -1180,13 +1189,8 @@ void TestLinkEngine::reconnectThatCannotOpenKeepsTrying()
 void TestLinkEngine::reconnectWithoutAnswerTriesAgain()
 {
     Line line({1});
-    line.meters[1];
-    line.engine.setDeviceProbe([](const QString&) { return true; });
     QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
-    QVERIFY(line.open());
-    line.cycles(2);
-    line.port.opened = false;
-    emit line.port.portLost("gone");
+    QVERIFY(line.loseOnlineDevice());
     ManualTimer* watch = line.timers["tmrReconnect"];
 
     line.meters[1].script = {Meter::Silent, Meter::Silent, Meter::Silent};
