@@ -681,14 +681,20 @@ void frmGV_Main::setCursorAt(int which, int x)
     refreshCursors();
 }
 
+int frmGV_Main::cursorView(int which) const
+{
+    const int point = m_cursorPoint[which];
+    if (!m_commands.value(QStringLiteral("mGraphCursors"))->isChecked() || point < 0 ||
+        point >= m_data.loadedCount())
+        return -1;
+    return m_data.loadedToView(point);
+}
+
 void frmGV_Main::refreshCursors()
 {
-    const bool on = m_commands["mGraphCursors"]->isChecked();
     const int colors[2] = {CursorReadout::ColorA, CursorReadout::ColorB};
     for (int which = 0; which < 2; ++which) {
-        const int k = on && m_cursorPoint[which] >= 0 && m_cursorPoint[which] < m_data.loadedCount()
-                          ? m_data.loadedToView(m_cursorPoint[which])
-                          : -1;
+        const int k = cursorView(which);
         // Only a line that moved is redrawn: a follow read refreshes the cursors every time.
         if (k != m_cursorShown[which]) {
             m_chart->ChartSetCursorLine(which, k >= 0 ? double(k) : HIDDEN_VALUE,
@@ -704,14 +710,8 @@ QString frmGV_Main::cursorReadout() const
     if (!m_commands.value(QStringLiteral("mGraphCursors"))->isChecked())
         return {};
     // A cursor whose point is not displayed now reads as not set; it comes back with it.
-    int shown[2];
-    for (int which = 0; which < 2; ++which) {
-        const int point = m_cursorPoint[which];
-        shown[which] = point >= 0 && point < m_data.loadedCount() && m_data.loadedToView(point) >= 0
-                           ? point
-                           : -1;
-    }
-    return CursorReadout::text(m_data, shown[0], shown[1]);
+    return CursorReadout::text(m_data, cursorView(0) >= 0 ? m_cursorPoint[0] : -1,
+                               cursorView(1) >= 0 ? m_cursorPoint[1] : -1);
 }
 
 // ---- settings dialogs --------------------------------------------------------------------

@@ -132,6 +132,9 @@ private:
     /// Redraws both cursor lines and the read-out; a cursor whose point is no longer
     /// displayed is hidden (and comes back when its point is displayed again).
     void refreshCursors();
+    /// The displayed position of cursor 0 or 1; -1 while the cursors are off, the cursor is
+    /// not set or its point is not displayed.
+    int cursorView(int which) const;
     /// Puts a successfully loaded file at the top of the recent-files list and saves it.
     void rememberRecent(const QString& path);
     /// A file of the list that could not be loaded leaves the list.
