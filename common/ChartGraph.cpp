@@ -29,6 +29,27 @@ int ChartGraph::appendExternal(const double* values, int count)
     return kept;
 }
 
+template <typename OnBucket, typename OnPoint>
+void ChartGraph::walkSummary(int first, int last, int top, OnBucket bucket, OnPoint point) const
+{
+    for (int i = first; i < last;) {
+        // The coarsest summarised bucket that starts here and lies wholly inside the range.
+        int level = top;
+        for (; level >= 0; --level) {
+            const int size = levelSize(level);
+            if (i % size == 0 && i + size <= last && i / size < m_levels[level].size())
+                break;
+        }
+        if (level < 0) {
+            point(i);
+            ++i;
+        } else {
+            bucket(m_levels[level][i / levelSize(level)]);
+            i += levelSize(level);
+        }
+    }
+}
+
 int ChartGraph::pointCount() const
 {
     return m_external && !m_lending ? m_externalCount : mDataContainer->size();
@@ -95,24 +116,13 @@ QCPRange ChartGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomai
         return range;
     }
     extendSummary();
-    for (int i = first; i < last;) {
-        // The coarsest summarised bucket that starts here and lies wholly inside the range.
-        int level = Levels - 1;
-        for (; level >= 0; --level) {
-            const int size = levelSize(level);
-            if (i % size == 0 && i + size <= last && i / size < m_levels[level].size())
-                break;
-        }
-        if (level < 0) {
-            widenPoint(i);
-            ++i;
-            continue;
-        }
-        const Bucket& bucket = m_levels[level][i / levelSize(level)];
-        if (bucket.low >= 0)
-            widen(bucket.lowValue, bucket.highValue);
-        i += levelSize(level);
-    }
+    walkSummary(
+        first, last, Levels - 1,
+        [&](const Bucket& bucket) {
+            if (bucket.low >= 0)
+                widen(bucket.lowValue, bucket.highValue);
+        },
+        widenPoint);
     return range;
 }
 
@@ -566,20 +576,6 @@ void ChartGraph::reduceColumns(int first, int last, double pixels,
     int top = levelSize(0) <= perPixel ? 0 : -1; // -1: raw values only
     while (top + 1 < Levels && levelSize(top + 1) <= perPixel)
         ++top;
-    for (int i = first; i < last;) {
-        int level = top;
-        for (; level >= 0; --level) {
-            const int size = levelSize(level);
-            if (i % size == 0 && i + size <= last && i / size < m_levels[level].size())
-                break;
-        }
-        if (level < 0) {
-            takeRaw(i);
-            ++i;
-        } else {
-            take(m_levels[level][i / levelSize(level)]);
-            i += levelSize(level);
-        }
-    }
+    walkSummary(first, last, top, take, takeRaw);
     flush(keyAt(last - 1));
 }

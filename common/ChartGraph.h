@@ -73,6 +73,11 @@ private:
     static int levelSize(int level);
 
     void extendSummary() const;
+    /// Walks points first..last-1 in order: each run that a summarised bucket of level `top`
+    /// or finer covers wholly (starting on its boundary) goes to `bucket` as one, every other
+    /// point to `point` by its index. `top` -1 hands over every point singly.
+    template <typename OnBucket, typename OnPoint>
+    void walkSummary(int first, int last, int top, OnBucket bucket, OnPoint point) const;
     /// Reduces points first..last-1 to the lowest and highest point per pixel column.
     void reduceColumns(int first, int last, double pixels, QVector<QCPGraphData>* lineData) const;
     /// The points to draw: those in view plus one beyond each end.
