@@ -17,7 +17,8 @@ QStringList names();
 /// image for an unknown name.
 QImage draw(const QString& name, int size);
 
-/// The picture at the usual icon sizes, for windows and the desktop's task switcher.
+/// The picture at the usual icon sizes (16 to 256 pixels), for windows and the desktop's task
+/// switcher; a null icon for an unknown name.
 QIcon icon(const QString& name);
 
 } // namespace AppIcon

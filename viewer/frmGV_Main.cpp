@@ -8,6 +8,7 @@
 #include "Numbers.h"
 #include "PreviewSettings.h"
 #include "RecentFiles.h"
+#include "ToolIcons.h"
 #include "frmGV_About.h"
 #include "frmGV_DataList.h"
 #include "frmGV_PrintPreview.h"
@@ -47,27 +48,10 @@
 
 namespace {
 
-/// A toolbar picture: the command's two-letter key on a small tile, coloured by menu.
+/// A toolbar picture: the command's icon from the desktop's theme, or our own drawing.
 QIcon keyIcon(const QString& key)
 {
-    QPixmap tile(26, 22);
-    tile.fill(Qt::transparent);
-    QPainter painter(&tile);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor shade = key.startsWith('F')   ? QColor(214, 230, 250)
-                         : key.startsWith('G') ? QColor(220, 244, 214)
-                         : key.startsWith('P') ? QColor(250, 232, 210)
-                                               : QColor(236, 226, 250);
-    painter.setBrush(shade);
-    painter.setPen(QColor(120, 120, 120));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 25, 21), 3, 3);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(tile.rect(), Qt::AlignCenter, key);
-    return QIcon(tile);
+    return ToolIcons::icon(key);
 }
 
 /// A line-width picture: a horizontal line of that width.
@@ -231,6 +215,8 @@ QAction* frmGV_Main::addCommand(QMenu* menu, const QString& name, const QString&
 void frmGV_Main::buildCommands()
 {
     using M = frmGV_Main;
+    // The buttons take their icons from the desktop's theme: make sure there is one to ask.
+    ToolIcons::useInstalledTheme();
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     addCommand(file, "mFileOpen", "&Open", Qt::Key_F5, "FL", "File Open", &M::fileOpen);
     m_recentMenu = file->addMenu(QStringLiteral("&Recent Files"));
@@ -317,7 +303,7 @@ void frmGV_Main::buildCommands()
     QToolBar* tools = addToolBar(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("Toolbar1"));
     tools->setMovable(false);
-    tools->setIconSize(QSize(26, 22));
+    tools->setIconSize(QSize(ToolIcons::ToolbarSize, ToolIcons::ToolbarSize));
     const QList<QStringList> groups = {{"FL", "FT", "FE", "FG"},
                                        {"GE", "GC", "GZ", "GD", "GA", "GS", "GL", "GF", "GK"},
                                        {"GY", "GX", "GR", "GH", "GV"},
