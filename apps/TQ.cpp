@@ -1,15 +1,39 @@
-// TQ: talks to the meters on the serial line, shows and commands them.
+// TQ: talks to the meters on the serial line, shows and commands them. "TQ FILE" opens the
+// pattern file FILE in the pattern editor once the main window is up.
 #include "AppDir.h"
+#include "AppIcon.h"
+#include "CommandLine.h"
 #include "frmTQ_Main.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Read before the application object, which needs a display: --help, --version and a
+    // mistake are answered on any terminal.
+    CommandLine line(CommandLine::Program::Tq, argc, argv);
+    if (line.outcome() != CommandLine::Outcome::Run)
+        return line.finish();
+
+    QApplication app(line.qtArgc(), line.qtArgv());
     QApplication::setApplicationName(QStringLiteral("TQ"));
-    AppDir::init(QApplication::arguments());
+    QApplication::setWindowIcon(AppIcon::icon(QStringLiteral("tq")));
+    // A settings folder that could not be set up is told, not hidden; TQ still runs (on the
+    // installed defaults), as the line and its meters do not depend on the settings kept.
+    const QString problem =
+        AppDir::init(QCoreApplication::applicationDirPath(), line.appDir(), AppDir::userDataHome());
+    if (!problem.isEmpty())
+        QMessageBox::warning(nullptr, QStringLiteral("TQ"), problem);
+
     frmTQ_Main window;
     window.show();
+    if (!line.file().isEmpty()) {
+        // Relative to the folder TQ was started in; the editor keeps the name for Save.
+        const QString file = QFileInfo(line.file()).absoluteFilePath();
+        QTimer::singleShot(0, &window, [&window, file] { window.openPatternFile(file); });
+    }
     return QApplication::exec();
 }

@@ -1,21 +1,36 @@
 // TQ_GView: shows a recorded data log file as a chart. "TQ_GView FILE" opens FILE at start.
 #include "AppDir.h"
+#include "AppIcon.h"
+#include "CommandLine.h"
 #include "frmGV_Main.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Read before the application object, which needs a display: --help, --version and a
+    // mistake are answered on any terminal.
+    CommandLine line(CommandLine::Program::Viewer, argc, argv);
+    if (line.outcome() != CommandLine::Outcome::Run)
+        return line.finish();
+
+    QApplication app(line.qtArgc(), line.qtArgv());
     QApplication::setApplicationName(QStringLiteral("TQ_GView"));
-    AppDir::init(QApplication::arguments());
+    QApplication::setWindowIcon(AppIcon::icon(QStringLiteral("tq-gview")));
+    // A settings folder that could not be set up is told, not hidden; the viewer still shows
+    // files, with the installed defaults.
+    const QString problem =
+        AppDir::init(QCoreApplication::applicationDirPath(), line.appDir(), AppDir::userDataHome());
+    if (!problem.isEmpty())
+        QMessageBox::warning(nullptr, QStringLiteral("TQ_GView"), problem);
+
     frmGV_Main window;
     window.show();
     // Loaded once the window has painted, as File > Open does; the recent-files list keeps
     // the absolute path, which stays right wherever the viewer is started next.
-    const QString file = frmGV_Main::fileFromArguments(QApplication::arguments());
-    if (!file.isEmpty())
-        window.openDataFile(QFileInfo(file).absoluteFilePath());
+    if (!line.file().isEmpty())
+        window.openDataFile(QFileInfo(line.file()).absoluteFilePath());
     return QApplication::exec();
 }

@@ -2,32 +2,193 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace AppDir {
 
 namespace {
-QString g_override;
+
+// Empty until init: then path() and programDir() fall back to the executable's folder.
+QString g_programDir;
+QString g_path;
+QString g_option;
+
+// What an installed copy shares with each user's folder through links, so that every
+// AppDir::filePath("Help/...") and the like finds the installed file.
+const char* const SharedEntries[] = {"Help", "TQ_ENG.pdf", "TQ_GView"};
+
+fs::path toFs(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
 }
 
-void init(const QStringList& arguments)
+QString fromFs(const fs::path& path)
 {
-    g_override.clear();
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+QString problem(const QString& what, const fs::path& path, const std::error_code& error)
+{
+    return QStringLiteral("%1 %2: %3")
+        .arg(what, QDir::toNativeSeparators(fromFs(path)), QString::fromLocal8Bit(error.message()));
+}
+
+bool missing(const fs::path& path)
+{
+    std::error_code error;
+    // symlink_status, so that a user's link that leads nowhere still counts as theirs.
+    return fs::symlink_status(path, error).type() == fs::file_type::not_found;
+}
+
+// Copies every file of the installed settings folder that the user's lacks; the user's own
+// files are never replaced.
+void seedSettings(const fs::path& from, const fs::path& to, QStringList& problems)
+{
+    std::error_code error;
+    if (!fs::is_directory(from, error))
+        return;
+    fs::recursive_directory_iterator entry(from, error);
+    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        const fs::path target = to / entry->path().lexically_relative(from);
+        std::error_code step;
+        if (entry->is_directory(step)) {
+            fs::create_directories(target, step);
+            if (step)
+                problems << problem(QStringLiteral("Could not make"), target, step);
+            continue;
+        }
+        if (!missing(target))
+            continue;
+        // Copied under another name first, so that a copy cut short is never read as
+        // settings; the owner may always change it, even when the default is read-only.
+        fs::path part = target;
+        part += ".part";
+        if (fs::copy_file(entry->path(), part, fs::copy_options::overwrite_existing, step))
+            fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write,
+                            fs::perm_options::add, step);
+        if (!step)
+            fs::rename(part, target, step);
+        if (step) {
+            problems << problem(QStringLiteral("Could not copy the default"), target, step);
+            fs::remove(part, step);
+        }
+    }
+    if (error)
+        problems << problem(QStringLiteral("Could not read"), from, error);
+}
+
+// Makes user/name a link to installed/name, or mends a link that leads elsewhere (the
+// install was moved); a real file or folder of the user's of that name is left alone.
+void linkShared(const fs::path& installed, const fs::path& user, const char* name,
+                QStringList& problems)
+{
+    const fs::path target = installed / name;
+    const fs::path link = user / name;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(link, error);
+    error.clear();
+    if (fs::is_symlink(status)) {
+        std::error_code unread;
+        if (fs::read_symlink(link, unread) == target)
+            return;
+        fs::remove(link, error);
+    } else if (status.type() != fs::file_type::not_found) {
+        return;
+    }
+    if (!error)
+        fs::create_symlink(target, link, error);
+    if (error)
+        problems << problem(QStringLiteral("Could not link"), link, error);
+}
+
+// The per-user folder of an installed copy, made and brought up to date. False when it
+// cannot be made at all.
+bool prepareUserFolder(const QString& installedDir, const QString& userDir, QStringList& problems)
+{
+    const fs::path installed = toFs(installedDir);
+    const fs::path user = toFs(userDir);
+    std::error_code error;
+    fs::create_directories(user / "CFG", error);
+    if (error) {
+        problems << problem(QStringLiteral("Could not make the settings folder"), user, error);
+        return false;
+    }
+    seedSettings(installed / "CFG", user / "CFG", problems);
+    for (const char* name : SharedEntries)
+        linkShared(installed, user, name, problems);
+    return true;
+}
+
+} // namespace
+
+QString init(const QString& programDir, const QString& appDirOption, const QString& userDataHome)
+{
+    g_programDir = QDir(programDir).absolutePath();
+    g_option = appDirOption.isEmpty() ? QString() : QDir(appDirOption).absolutePath();
+    if (!g_option.isEmpty()) {
+        g_path = g_option;
+        return {};
+    }
+    g_path = g_programDir;
+    if (!QFileInfo::exists(g_programDir + QLatin1Char('/') + QLatin1String(InstalledMarker)))
+        return {};
+
+    const QString userDir = QDir::cleanPath(QDir(userDataHome).absolutePath() + "/TQ");
+    QStringList problems;
+    if (prepareUserFolder(g_programDir, userDir, problems)) {
+        g_path = userDir;
+    } else {
+        problems << QStringLiteral("The installed settings in %1 are used, and changes to them "
+                                   "cannot be kept.")
+                        .arg(QDir::toNativeSeparators(g_programDir));
+    }
+    return problems.join(QLatin1Char('\n'));
+}
+
+QString init(const QStringList& arguments)
+{
+    QString option;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (arg == QLatin1String("--appdir") && i + 1 < arguments.size())
-            g_override = arguments[i + 1];
+            option = arguments[i + 1];
         else if (arg.startsWith(QLatin1String("--appdir=")))
-            g_override = arg.mid(9);
+            option = arg.mid(9);
     }
-    if (!g_override.isEmpty())
-        g_override = QDir(g_override).absolutePath();
+    return init(QCoreApplication::applicationDirPath(), option, userDataHome());
+}
+
+QString userDataHome(const QString& xdgDataHome, const QString& home)
+{
+    // The base directory rules ignore a relative XDG_DATA_HOME as invalid.
+    if (!xdgDataHome.isEmpty() && QDir::isAbsolutePath(xdgDataHome))
+        return QDir::cleanPath(xdgDataHome);
+    return QDir::cleanPath(home + QStringLiteral("/.local/share"));
+}
+
+QString userDataHome()
+{
+    return userDataHome(qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
 }
 
 QString path()
 {
-    if (!g_override.isEmpty())
-        return g_override;
-    return QCoreApplication::applicationDirPath();
+    return g_path.isEmpty() ? QCoreApplication::applicationDirPath() : g_path;
+}
+
+QString programDir()
+{
+    return g_programDir.isEmpty() ? QCoreApplication::applicationDirPath() : g_programDir;
+}
+
+QString appDirOption()
+{
+    return g_option;
 }
 
 QString filePath(const QString& relative)

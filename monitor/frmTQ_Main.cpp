@@ -27,6 +27,7 @@
 #include "mdlAutoRunApp.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -461,7 +462,15 @@ void frmTQ_Main::manual()
 
 void frmTQ_Main::graphViewer()
 {
-    mdlAutoRunApp::open(AppDir::filePath(QStringLiteral("TQ_GView")), this);
+    // The viewer beside this program; given --appdir, TQ's settings folder is passed on, so
+    // both keep the same settings.
+    const QString viewer = AppDir::programDir() + QStringLiteral("/TQ_GView");
+    const QString settings = AppDir::appDirOption();
+    const QFileInfo info(viewer);
+    if (!settings.isEmpty() && info.isFile() && info.isExecutable() &&
+        mdlAutoRunApp::desktop().startProgram(viewer, {QStringLiteral("--appdir"), settings}))
+        return;
+    mdlAutoRunApp::open(viewer, this);
 }
 
 void frmTQ_Main::commDataView()
@@ -483,6 +492,16 @@ void frmTQ_Main::pattern()
     // Offline too: patterns are edited and kept in files without a meter; the transfer
     // buttons follow the port.
     frmTQ_PTN editor(m_engine, this);
+    runDialog(&editor);
+}
+
+void frmTQ_Main::openPatternFile(const QString& path)
+{
+    // Refused while the panel is locked, as the menu entry is.
+    if (m_lock->isLocked())
+        return;
+    frmTQ_PTN editor(m_engine, this);
+    editor.openFile(path);
     runDialog(&editor);
 }
 

@@ -40,6 +40,9 @@ public:
     /// Status bar panels 1..5.
     QString statusPanel(int panel) const;
     void SetOnline(bool online);
+    /// Opens the pattern editor, as Program > Pattern does, with the pattern file at path
+    /// loaded as its Open button would load it (TQ started with a pattern file).
+    void openPatternFile(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -458,11 +458,15 @@ void frmTQ_PTN::newPattern()
 void frmTQ_PTN::openPattern()
 {
     const QString chosen = askOpenFileName();
-    if (chosen.isEmpty())
-        return;
-    m_fileName = chosen;
-    m_fileLabel->setText(chosen);
-    const std::optional<QString> path = PatternFile::fileName(chosen);
+    if (!chosen.isEmpty())
+        openFile(chosen);
+}
+
+void frmTQ_PTN::openFile(const QString& file)
+{
+    m_fileName = file;
+    m_fileLabel->setText(file);
+    const std::optional<QString> path = PatternFile::fileName(file);
     if (!path)
         return;
     if (PatternFile::LoadPattern(*path, table()))

@@ -37,6 +37,9 @@ public:
     int segmentCount() const { return m_segmentCount; }
     QString message() const;
     QString fileName() const { return m_fileName; }
+    /// Loads the pattern file as the Open button does with a chosen one: the name is kept for
+    /// Save, and a file that cannot be read leaves the table and says so.
+    void openFile(const QString& file);
     /// Shows the table in every field and the grid, counts the segments, redraws the chart
     /// shortly after.
     void reload();

@@ -67,9 +67,6 @@ public:
     QString cursorReadout() const;
 
     // Open from the desktop.
-    /// The data file named on a command line (the first argument that is not an option;
-    /// "--appdir" takes the next as its value), empty when none is named.
-    static QString fileFromArguments(const QStringList& arguments);
     /// The recent-files list, newest first, at most RecentMax entries.
     static constexpr int RecentMax = 8;
     QStringList recentFiles() const { return m_recent; }

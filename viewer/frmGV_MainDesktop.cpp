@@ -1,5 +1,5 @@
-// The main window's ways in from the desktop: a file named on the command line, a .DAT file
-// dropped on the window, and the recent-files list under File.
+// The main window's ways in from the desktop: a .DAT file dropped on the window and the
+// recent-files list under File (a file named on the command line comes through openDataFile).
 #include "RecentFiles.h"
 #include "frmGV_Main.h"
 
@@ -27,21 +27,6 @@ QString draggedDataFile(const QMimeData* mime)
 }
 
 } // namespace
-
-QString frmGV_Main::fileFromArguments(const QStringList& arguments)
-{
-    bool optionsEnded = false;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(QLatin1Char('-')))
-            return argument;
-        if (argument == QLatin1String("--appdir"))
-            ++i; // its value is a folder, not the file
-        else if (argument == QLatin1String("--"))
-            optionsEnded = true; // the usual way to name a file that begins with "-"
-    }
-    return {};
-}
 
 void frmGV_Main::dragEnterEvent(QDragEnterEvent* event)
 {

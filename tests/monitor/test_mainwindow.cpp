@@ -8,9 +8,11 @@
 #include "LinkEngine.h"
 #include "ManualTimer.h"
 #include "PanelLock.h"
+#include "PatternFile.h"
 #include "SettingsFile.h"
 #include "SingleMeterPanel.h"
 #include "frmTQ_Main.h"
+#include "frmTQ_PTN.h"
 #include "mdlAutoRunApp.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -36,12 +39,16 @@ public:
     /// When set, the data-save dialog is filled with these three (Save, Interval, Unit) and
     /// confirmed with its OK button.
     QStringList dataSaveAnswer;
+    /// Called with every dialog run, to look into it while it is up.
+    std::function<void(QDialog*)> onDialog;
 
 protected:
     int runDialog(QDialog* dialog) override
     {
         const QString name = QString::fromLatin1(dialog->metaObject()->className());
         dialogs << name;
+        if (onDialog)
+            onDialog(dialog);
         if (name == QStringLiteral("frmTQ_Set_DSave") && dataSaveAnswer.size() == 3) {
             dialog->findChild<QComboBox*>("cmbSave")->setCurrentText(dataSaveAnswer[0]);
             dialog->findChild<QLineEdit*>("txtInterval")->setText(dataSaveAnswer[1]);
@@ -80,6 +87,10 @@ private slots:
     void launcherButtonsRunTheirEntries();
     void shellEntries_data();
     void shellEntries();
+    void graphViewerSharesTheSettingsFolder_data();
+    void graphViewerSharesTheSettingsFolder();
+    void patternFileOpensTheEditor_data();
+    void patternFileOpensTheEditor();
     void helpAndManualShipWithThePrograms();
     void dataSaveFrameStartsAndStops();
     void dataSaveSettingUpdatesTheFrame();
@@ -96,6 +107,9 @@ private:
     QLabel* label(const char* name) { return m_window->findChild<QLabel*>(name); }
     QPushButton* saveButton() { return m_window->findChild<QPushButton*>("btnDSave_Start"); }
 
+    /// A portable application folder: the programs and their settings side by side.
+    void initAppDir() { AppDir::init(m_dir.path(), QString(), m_home.path()); }
+
     QTemporaryDir m_dir;
     QTemporaryDir m_home;
     FakeSerialPort* m_port = nullptr;
@@ -106,7 +120,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    AppDir::init({"TQ", "--appdir", m_dir.path()});
+    initAppDir();
     // The default data folder lives under the home folder; keep it out of the real one.
     qputenv("HOME", m_home.path().toLocal8Bit());
     m_savedDesktop = mdlAutoRunApp::desktop();
@@ -146,6 +160,7 @@ void TestMainWindow::cleanup()
     delete m_window;
     m_window = nullptr;
     mdlAutoRunApp::desktop() = m_savedDesktop;
+    initAppDir();
 }
 
 QString TestMainWindow::effect()
@@ -367,12 +382,6 @@ void TestMainWindow::shellEntries_data()
                                   << "Help/TQ RM.html" << false << true
                                   << QStringList{"choose TQ RM.html",
                                                  "start viewer " + dir + "Help/TQ RM.html"};
-    QTest::newRow("viewer program") << "mHelpGView"
-                                    << "TQ_GView" << true << true << QStringList{"start TQ_GView "};
-    QTest::newRow("missing viewer program")
-        << "mHelpGView"
-        << "TQ_GView" << false << true
-        << QStringList{"choose TQ_GView", "start viewer " + dir + "TQ_GView"};
 }
 
 void TestMainWindow::shellEntries()
@@ -390,6 +399,103 @@ void TestMainWindow::shellEntries()
     };
     action(entry)->trigger();
     QCOMPARE(m_desktop, calls);
+}
+
+void TestMainWindow::graphViewerSharesTheSettingsFolder_data()
+{
+    QTest::addColumn<bool>("appDirGiven");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QStringList>("calls");
+    const QString viewer = m_dir.path() + "/TQ_GView";
+    const QString settings = m_dir.path() + "/line2";
+    QTest::newRow("without --appdir") << false << true << true << QStringList{"start TQ_GView "};
+    QTest::newRow("with --appdir")
+        << true << true << true << QStringList{"start TQ_GView --appdir " + settings};
+    // What the entry did before: the plain start, then the user's choice of a program.
+    QTest::newRow("with --appdir, the start fails")
+        << true << true << false
+        << QStringList{"start TQ_GView --appdir " + settings, "start TQ_GView ", "choose TQ_GView",
+                       "start viewer " + viewer};
+    QTest::newRow("missing viewer, with --appdir")
+        << true << false << true << QStringList{"choose TQ_GView", "start viewer " + viewer};
+    QTest::newRow("missing viewer, without --appdir")
+        << false << false << true << QStringList{"choose TQ_GView", "start viewer " + viewer};
+}
+
+void TestMainWindow::graphViewerSharesTheSettingsFolder()
+{
+    QFETCH(bool, appDirGiven);
+    QFETCH(bool, present);
+    QFETCH(bool, starts);
+    QFETCH(QStringList, calls);
+    // The viewer is the one beside TQ, wherever the settings are kept.
+    AppDir::init(m_dir.path(), appDirGiven ? m_dir.path() + "/line2" : QString(), m_home.path());
+    if (!present)
+        QVERIFY(QFile::remove(m_dir.filePath("TQ_GView")));
+    mdlAutoRunApp::desktop().startProgram = [this, starts](const QString& p, const QStringList& a) {
+        m_desktop << "start " + QFileInfo(p).fileName() + " " + a.join(' ');
+        return starts;
+    };
+    action("mHelpGView")->trigger();
+    QCOMPARE(m_desktop, calls);
+}
+
+void TestMainWindow::patternFileOpensTheEditor_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "pattern" for a saved pattern, "-" for none
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("startSv"); // the table's SSV while the editor is up
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a pattern file") << QByteArray("pattern") << false << "150"
+                                    << "";
+    QTest::newRow("not a pattern file") << QByteArray("{\"format\":\"other\"}") << false << "-200"
+                                        << "File Open Fail.";
+    QTest::newRow("missing file") << QByteArray("-") << false << "-200"
+                                  << "File Open Fail.";
+    QTest::newRow("panel locked") << QByteArray("pattern") << true << ""
+                                  << "";
+}
+
+void TestMainWindow::patternFileOpensTheEditor()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, locked);
+    QFETCH(QString, startSv);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath("Ramp 1.TQP");
+    if (content == "pattern") {
+        PatternTable pattern;
+        pattern.setText(3, "150");
+        pattern.setText(4, "300");
+        pattern.setText(5, "20");
+        QVERIFY(PatternFile::SavePattern(path, pattern));
+    } else if (content != "-") {
+        writeFileBytes(path, content);
+    }
+    if (locked)
+        m_window->lock()->lock();
+
+    QString fileName;
+    QString shownMessage;
+    QString tableStartSv;
+    m_window->onDialog = [&](QDialog* dialog) {
+        auto* editor = qobject_cast<frmTQ_PTN*>(dialog);
+        QVERIFY(editor);
+        fileName = editor->fileName();
+        shownMessage = editor->message();
+        tableStartSv = m_window->engine()->pattern().text(3);
+    };
+    m_window->openPatternFile(path);
+    if (locked) {
+        QCOMPARE(m_window->dialogs, QStringList{});
+        return;
+    }
+    QCOMPARE(m_window->dialogs, QStringList{"frmTQ_PTN"});
+    // Kept for Save, loaded or not, as the Open button does.
+    QCOMPARE(fileName, path);
+    QCOMPARE(tableStartSv, startSv);
+    QCOMPARE(shownMessage, message);
 }
 
 void TestMainWindow::helpAndManualShipWithThePrograms()

@@ -2,6 +2,7 @@
 // on the window, and the recent-files list under File (kept in CFG/GViewRecent.CFG).
 #include "AppDir.h"
 #include "ChartWidget.h"
+#include "CommandLine.h"
 #include "FileBytes.h"
 #include "RecentFiles.h"
 #include "frmGV_Main.h"
@@ -53,9 +54,6 @@ class TestGViewDesktop : public QObject
 private slots:
     void init();
     void cleanup();
-
-    void fileFromArguments_data();
-    void fileFromArguments();
 
     void recentAdded_data();
     void recentAdded();
@@ -149,41 +147,6 @@ QStringList TestGViewDesktop::recentEntries()
                        (action->isEnabled() ? "" : "|disabled");
     }
     return entries;
-}
-
-// ---- command line --------------------------------------------------------------------------
-
-void TestGViewDesktop::fileFromArguments_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("file");
-
-    QTest::newRow("nothing at all") << QStringList{} << "";
-    QTest::newRow("program only") << QStringList{"TQ_GView"} << "";
-    QTest::newRow("the program is never the file") << QStringList{"run.DAT"} << "";
-    QTest::newRow("one file") << QStringList{"TQ_GView", "run.DAT"} << "run.DAT";
-    QTest::newRow("path with a space")
-        << QStringList{"TQ_GView", "/data/day 1.DAT"} << "/data/day 1.DAT";
-    QTest::newRow("the first of two") << QStringList{"TQ_GView", "a.DAT", "b.DAT"} << "a.DAT";
-    QTest::newRow("after --appdir DIR")
-        << QStringList{"TQ_GView", "--appdir", "/cfg", "a.DAT"} << "a.DAT";
-    QTest::newRow("before --appdir DIR")
-        << QStringList{"TQ_GView", "a.DAT", "--appdir", "/cfg"} << "a.DAT";
-    QTest::newRow("--appdir's folder is not the file")
-        << QStringList{"TQ_GView", "--appdir", "/cfg"} << "";
-    QTest::newRow("--appdir at the end") << QStringList{"TQ_GView", "--appdir"} << "";
-    QTest::newRow("after --appdir=DIR")
-        << QStringList{"TQ_GView", "--appdir=/cfg", "a.DAT"} << "a.DAT";
-    QTest::newRow("other options skipped")
-        << QStringList{"TQ_GView", "-x", "--verbose", "c.dat"} << "c.dat";
-    QTest::newRow("-- ends the options") << QStringList{"TQ_GView", "--", "-odd.DAT"} << "-odd.DAT";
-}
-
-void TestGViewDesktop::fileFromArguments()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, file);
-    QCOMPARE(frmGV_Main::fileFromArguments(arguments), file);
 }
 
 // ---- the stored list -----------------------------------------------------------------------
@@ -492,10 +455,10 @@ void TestGViewDesktop::missingFileShowsTheMessage()
         QVERIFY(dropFile(missing));
     } else {
         // As the program's start does with its arguments.
-        const QString file = frmGV_Main::fileFromArguments(
-            {"TQ_GView", "--appdir", m_dir->path(), missing, "--appdir=/x"});
-        QCOMPARE(file, missing);
-        viewer()->openDataFile(file);
+        const CommandLine line(CommandLine::Program::Viewer,
+                               {"TQ_GView", "--appdir", m_dir->path(), missing});
+        QCOMPARE(line.file(), missing);
+        viewer()->openDataFile(line.file());
     }
     waitForLoad();
     QCOMPARE(viewer()->messages.size(), 1);

@@ -1,0 +1,230 @@
+// The application directory of an installed copy: a per-user folder under the data home,
+// made on first start with the installed default settings and links to the shared files,
+// against a fake install folder; the portable folder and --appdir beside it.
+#include "AppDir.h"
+#include "FileBytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+class TestAppDir : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanupTestCase();
+
+    void userDataHome_data();
+    void userDataHome();
+    void folderByMarkerAndOption_data();
+    void folderByMarkerAndOption();
+    void firstStartSeedsTheUserFolder();
+    void laterStartKeepsTheUsersFiles();
+    void sharedEntries_data();
+    void sharedEntries();
+    void unusableUserFolderIsReported();
+
+private:
+    QString installed() const { return m_root->filePath("install"); }
+    QString dataHome() const { return m_root->filePath("data"); }
+    QString user() const { return dataHome() + "/TQ"; }
+    /// Starts as an installed program does.
+    QString start() const { return AppDir::init(installed(), QString(), dataHome()); }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+void TestAppDir::init()
+{
+    // The installed folder as the package lays it out, marker included.
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(installed() + "/CFG/Print"));
+    QVERIFY(QDir().mkpath(installed() + "/Help"));
+    writeFileBytes(installed() + "/tq-installed", "installed\n");
+    writeFileBytes(installed() + "/CFG/Comm.CFG", "/dev/ttyUSB0\r\n9600\r\n");
+    writeFileBytes(installed() + "/CFG/Print/Page.CFG", "A4\r\n");
+    writeFileBytes(installed() + "/Help/TQ RM.html", "<h1>TQ</h1>");
+    writeFileBytes(installed() + "/TQ_ENG.pdf", "%PDF-1.4");
+    writeFileBytes(installed() + "/TQ_GView", "#!/bin/sh\n");
+    // Installed files are not the user's to write.
+    QVERIFY(QFile::setPermissions(installed() + "/CFG/Comm.CFG",
+                                  QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+}
+
+void TestAppDir::cleanupTestCase()
+{
+    AppDir::init({"TQ"});
+}
+
+void TestAppDir::userDataHome_data()
+{
+    QTest::addColumn<QByteArray>("xdg"); // "-" for unset
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("absolute") << QByteArray("/srv/u/data") << "/srv/u/data";
+    QTest::newRow("absolute, trailing slash") << QByteArray("/srv/u/data/") << "/srv/u/data";
+    QTest::newRow("unset") << QByteArray("-") << "/home/u/.local/share";
+    QTest::newRow("empty") << QByteArray("") << "/home/u/.local/share";
+    QTest::newRow("relative is ignored") << QByteArray("data") << "/home/u/.local/share";
+}
+
+void TestAppDir::userDataHome()
+{
+    QFETCH(QByteArray, xdg);
+    QFETCH(QString, expected);
+    const QByteArray savedHome = qgetenv("HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+
+    const QString given = xdg == "-" ? QString() : QString::fromLocal8Bit(xdg);
+    QCOMPARE(AppDir::userDataHome(given, "/home/u"), expected);
+    // The same from the environment, as the programs call it.
+    qputenv("HOME", "/home/u");
+    if (xdg == "-")
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", xdg);
+    const QString fromEnvironment = AppDir::userDataHome();
+    qputenv("HOME", savedHome);
+    if (hadXdg)
+        qputenv("XDG_DATA_HOME", savedXdg);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    QCOMPARE(fromEnvironment, expected);
+}
+
+void TestAppDir::folderByMarkerAndOption_data()
+{
+    QTest::addColumn<bool>("marker");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<QString>("expected"); // "install", "user" or "option"
+    QTest::newRow("portable: no marker") << false << false << "install";
+    QTest::newRow("installed") << true << false << "user";
+    QTest::newRow("--appdir beats the marker") << true << true << "option";
+    QTest::newRow("--appdir, portable") << false << true << "option";
+}
+
+void TestAppDir::folderByMarkerAndOption()
+{
+    QFETCH(bool, marker);
+    QFETCH(bool, option);
+    QFETCH(QString, expected);
+    if (!marker)
+        QVERIFY(QFile::remove(installed() + "/tq-installed"));
+    const QString optionDir = m_root->filePath("mine");
+
+    QCOMPARE(AppDir::init(installed(), option ? optionDir : QString(), dataHome()), QString());
+    const QString folder = expected == "install" ? installed()
+                           : expected == "user"  ? user()
+                                                 : optionDir;
+    QCOMPARE(AppDir::path(), folder);
+    QCOMPARE(AppDir::filePath("\\CFG\\SetEnv.INI"), folder + "/CFG/SetEnv.INI");
+    QCOMPARE(AppDir::programDir(), installed());
+    QCOMPARE(AppDir::appDirOption(), option ? optionDir : QString());
+    // Only an installed copy without --appdir makes the per-user folder.
+    QCOMPARE(QFileInfo::exists(user()), expected == "user");
+}
+
+void TestAppDir::firstStartSeedsTheUserFolder()
+{
+    QCOMPARE(start(), QString());
+    QCOMPARE(AppDir::path(), user());
+    QCOMPARE(readFileBytes(AppDir::filePath("CFG/Comm.CFG")), "/dev/ttyUSB0\r\n9600\r\n");
+    QCOMPARE(readFileBytes(AppDir::filePath("CFG/Print/Page.CFG")), "A4\r\n");
+    // The user's copy is theirs to change, though the installed default is read-only.
+    QVERIFY(QFileInfo(AppDir::filePath("CFG/Comm.CFG")).permissions() & QFile::WriteOwner);
+    QVERIFY(QFileInfo(AppDir::filePath("CFG/Comm.CFG")).isFile()); // a copy, not a link
+    QCOMPARE(QDir(user() + "/CFG").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"Comm.CFG", "Print"}));
+    // What the programs open from their folder is found through it.
+    QCOMPARE(readFileBytes(AppDir::filePath("Help/TQ RM.html")), "<h1>TQ</h1>");
+    QCOMPARE(readFileBytes(AppDir::filePath("TQ_ENG.pdf")), "%PDF-1.4");
+    for (const char* name : {"Help", "TQ_ENG.pdf", "TQ_GView"})
+        QCOMPARE(QFile::symLinkTarget(user() + "/" + name), installed() + "/" + name);
+}
+
+void TestAppDir::laterStartKeepsTheUsersFiles()
+{
+    QCOMPARE(start(), QString());
+    writeFileBytes(user() + "/CFG/Comm.CFG", "/dev/ttyUSB3\r\n19200\r\n");
+    QVERIFY(QFile::remove(user() + "/CFG/Print/Page.CFG"));
+    // A newer install brings a default the user has never had.
+    writeFileBytes(installed() + "/CFG/LinkOptions.CFG", "{}");
+
+    QCOMPARE(start(), QString());
+    QCOMPARE(readFileBytes(user() + "/CFG/Comm.CFG"), "/dev/ttyUSB3\r\n19200\r\n");
+    QCOMPARE(readFileBytes(user() + "/CFG/LinkOptions.CFG"), "{}");
+    QCOMPARE(readFileBytes(user() + "/CFG/Print/Page.CFG"), "A4\r\n");
+    // No trace of the copies' temporary names.
+    QCOMPARE(QDir(user() + "/CFG").entryList(QDir::Files),
+             (QStringList{"Comm.CFG", "LinkOptions.CFG"}));
+}
+
+void TestAppDir::sharedEntries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("before"); // what the user's folder holds under that name
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("missing link made") << "Help"
+                                       << "none" << true;
+    QTest::newRow("link to a moved install mended") << "Help"
+                                                    << "old link" << true;
+    QTest::newRow("link leading nowhere mended") << "TQ_GView"
+                                                 << "dangling link" << true;
+    QTest::newRow("the user's own folder left alone") << "Help"
+                                                      << "folder" << false;
+    QTest::newRow("the user's own file left alone") << "TQ_ENG.pdf"
+                                                    << "file" << false;
+}
+
+void TestAppDir::sharedEntries()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, before);
+    QFETCH(bool, linked);
+    const QString entry = user() + "/" + name;
+    const QString old = m_root->filePath("old-install");
+    QVERIFY(QDir().mkpath(old + "/Help"));
+    writeFileBytes(old + "/TQ_ENG.pdf", "old");
+    QVERIFY(QDir().mkpath(user()));
+    if (before == "old link")
+        QVERIFY(QFile::link(old + "/" + name, entry));
+    else if (before == "dangling link")
+        QVERIFY(QFile::link(m_root->filePath("gone") + "/" + name, entry));
+    else if (before == "folder")
+        QVERIFY(QDir().mkpath(entry + "/mine"));
+    else if (before == "file")
+        writeFileBytes(entry, "my own notes");
+
+    QCOMPARE(start(), QString());
+    const QFileInfo info(entry);
+    QCOMPARE(info.isSymLink(), linked);
+    if (linked) {
+        QCOMPARE(info.symLinkTarget(), installed() + "/" + name);
+    } else if (before == "folder") {
+        QVERIFY(QFileInfo(entry + "/mine").isDir());
+    } else {
+        QCOMPARE(readFileBytes(entry), "my own notes");
+    }
+}
+
+void TestAppDir::unusableUserFolderIsReported()
+{
+    // A data home that cannot hold a folder (a file stands in its way; root may write
+    // anywhere, so a read-only folder would not stop a test run as root).
+    writeFileBytes(m_root->filePath("blocked"), "a file");
+    const QString blocked = m_root->filePath("blocked") + "/data";
+
+    const QString problem = AppDir::init(installed(), QString(), blocked);
+    QVERIFY2(problem.contains(blocked + "/TQ"), qPrintable(problem));
+    QVERIFY2(problem.contains("Not a directory"), qPrintable(problem));
+    QVERIFY2(problem.contains(installed()), qPrintable(problem)); // what is used instead
+    // The installed folder, read-only, rather than a folder that is not there.
+    QCOMPARE(AppDir::path(), installed());
+    QCOMPARE(readFileBytes(AppDir::filePath("CFG/Comm.CFG")), "/dev/ttyUSB0\r\n9600\r\n");
+}
+
+QTEST_GUILESS_MAIN(TestAppDir)
+#include "test_appdir.moc"
