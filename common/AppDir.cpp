@@ -45,11 +45,44 @@ bool missing(const fs::path& path)
     return fs::symlink_status(path, error).type() == fs::file_type::not_found;
 }
 
-// Copies every file of the installed settings folder that the user's lacks; the user's own
-// files are never replaced.
-void seedSettings(const fs::path& from, const fs::path& to, QStringList& problems)
+// Copies one installed default to where the user lacks it; the user's own file is never
+// replaced.
+void copyDefault(const fs::path& source, const fs::path& target, QStringList& problems)
+{
+    if (!missing(target))
+        return;
+    // Copied under another name first, so that a copy cut short is never read as settings;
+    // the owner may always change it, even when the default is read-only.
+    std::error_code step;
+    fs::path part = target;
+    part += ".part";
+    if (fs::copy_file(source, part, fs::copy_options::overwrite_existing, step))
+        fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::add, step);
+    if (!step)
+        fs::rename(part, target, step);
+    if (step) {
+        problems << problem(QStringLiteral("Could not copy the default"), target, step);
+        fs::remove(part, step);
+    }
+}
+
+// The installed defaults the user lacks: every file of the CFG/ folder, and the settings files
+// that live at the top of the application folder (Comm.CFG, PrintPreView.CFG).
+void seedSettings(const fs::path& installed, const fs::path& user, QStringList& problems)
 {
     std::error_code error;
+    for (fs::directory_iterator entry(installed, error);
+         !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        std::error_code step;
+        if (entry->is_regular_file(step) && entry->path().extension() == ".CFG")
+            copyDefault(entry->path(), user / entry->path().filename(), problems);
+    }
+    if (error)
+        problems << problem(QStringLiteral("Could not read"), installed, error);
+
+    const fs::path from = installed / "CFG";
+    const fs::path to = user / "CFG";
     if (!fs::is_directory(from, error))
         return;
     fs::recursive_directory_iterator entry(from, error);
@@ -62,21 +95,7 @@ void seedSettings(const fs::path& from, const fs::path& to, QStringList& problem
                 problems << problem(QStringLiteral("Could not make"), target, step);
             continue;
         }
-        if (!missing(target))
-            continue;
-        // Copied under another name first, so that a copy cut short is never read as
-        // settings; the owner may always change it, even when the default is read-only.
-        fs::path part = target;
-        part += ".part";
-        if (fs::copy_file(entry->path(), part, fs::copy_options::overwrite_existing, step))
-            fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write,
-                            fs::perm_options::add, step);
-        if (!step)
-            fs::rename(part, target, step);
-        if (step) {
-            problems << problem(QStringLiteral("Could not copy the default"), target, step);
-            fs::remove(part, step);
-        }
+        copyDefault(entry->path(), target, problems);
     }
     if (error)
         problems << problem(QStringLiteral("Could not read"), from, error);
@@ -118,7 +137,7 @@ bool prepareUserFolder(const QString& installedDir, const QString& userDir, QStr
         problems << problem(QStringLiteral("Could not make the settings folder"), user, error);
         return false;
     }
-    seedSettings(installed / "CFG", user / "CFG", problems);
+    seedSettings(installed, user, problems);
     for (const char* name : SharedEntries)
         linkShared(installed, user, name, problems);
     return true;

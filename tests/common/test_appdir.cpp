@@ -44,13 +44,15 @@ void TestAppDir::init()
     QVERIFY(QDir().mkpath(installed() + "/CFG/Print"));
     QVERIFY(QDir().mkpath(installed() + "/Help"));
     writeFileBytes(installed() + "/tq-installed", "installed\n");
-    writeFileBytes(installed() + "/CFG/Comm.CFG", "/dev/ttyUSB0\r\n9600\r\n");
+    // The port settings live at the top of the folder, the others under CFG/.
+    writeFileBytes(installed() + "/Comm.CFG", "/dev/ttyUSB0\r\n9600\r\n");
+    writeFileBytes(installed() + "/CFG/SaveData.INI", "Yes\r\n");
     writeFileBytes(installed() + "/CFG/Print/Page.CFG", "A4\r\n");
     writeFileBytes(installed() + "/Help/TQ RM.html", "<h1>TQ</h1>");
     writeFileBytes(installed() + "/TQ_ENG.pdf", "%PDF-1.4");
     writeFileBytes(installed() + "/TQ_GView", "#!/bin/sh\n");
     // Installed files are not the user's to write.
-    QVERIFY(QFile::setPermissions(installed() + "/CFG/Comm.CFG",
+    QVERIFY(QFile::setPermissions(installed() + "/Comm.CFG",
                                   QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 }
 
@@ -131,13 +133,16 @@ void TestAppDir::firstStartSeedsTheUserFolder()
 {
     QCOMPARE(start(), QString());
     QCOMPARE(AppDir::path(), user());
-    QCOMPARE(readFileBytes(AppDir::filePath("CFG/Comm.CFG")), "/dev/ttyUSB0\r\n9600\r\n");
+    QCOMPARE(readFileBytes(AppDir::filePath("Comm.CFG")), "/dev/ttyUSB0\r\n9600\r\n");
+    QCOMPARE(readFileBytes(AppDir::filePath("CFG/SaveData.INI")), "Yes\r\n");
     QCOMPARE(readFileBytes(AppDir::filePath("CFG/Print/Page.CFG")), "A4\r\n");
     // The user's copy is theirs to change, though the installed default is read-only.
-    QVERIFY(QFileInfo(AppDir::filePath("CFG/Comm.CFG")).permissions() & QFile::WriteOwner);
-    QVERIFY(QFileInfo(AppDir::filePath("CFG/Comm.CFG")).isFile()); // a copy, not a link
+    QVERIFY(QFileInfo(AppDir::filePath("Comm.CFG")).permissions() & QFile::WriteOwner);
+    QVERIFY(QFileInfo(AppDir::filePath("Comm.CFG")).isFile()); // a copy, not a link
     QCOMPARE(QDir(user() + "/CFG").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             (QStringList{"Comm.CFG", "Print"}));
+             (QStringList{"Print", "SaveData.INI"}));
+    // Of the top level, only settings files: not the marker, the manual or the programs.
+    QCOMPARE(QDir(user()).entryList(QDir::Files | QDir::NoSymLinks), QStringList{"Comm.CFG"});
     // What the programs open from their folder is found through it.
     QCOMPARE(readFileBytes(AppDir::filePath("Help/TQ RM.html")), "<h1>TQ</h1>");
     QCOMPARE(readFileBytes(AppDir::filePath("TQ_ENG.pdf")), "%PDF-1.4");
@@ -148,18 +153,18 @@ void TestAppDir::firstStartSeedsTheUserFolder()
 void TestAppDir::laterStartKeepsTheUsersFiles()
 {
     QCOMPARE(start(), QString());
-    writeFileBytes(user() + "/CFG/Comm.CFG", "/dev/ttyUSB3\r\n19200\r\n");
+    writeFileBytes(user() + "/Comm.CFG", "/dev/ttyUSB3\r\n19200\r\n");
     QVERIFY(QFile::remove(user() + "/CFG/Print/Page.CFG"));
     // A newer install brings a default the user has never had.
     writeFileBytes(installed() + "/CFG/LinkOptions.CFG", "{}");
 
     QCOMPARE(start(), QString());
-    QCOMPARE(readFileBytes(user() + "/CFG/Comm.CFG"), "/dev/ttyUSB3\r\n19200\r\n");
+    QCOMPARE(readFileBytes(user() + "/Comm.CFG"), "/dev/ttyUSB3\r\n19200\r\n");
     QCOMPARE(readFileBytes(user() + "/CFG/LinkOptions.CFG"), "{}");
     QCOMPARE(readFileBytes(user() + "/CFG/Print/Page.CFG"), "A4\r\n");
     // No trace of the copies' temporary names.
     QCOMPARE(QDir(user() + "/CFG").entryList(QDir::Files),
-             (QStringList{"Comm.CFG", "LinkOptions.CFG"}));
+             (QStringList{"LinkOptions.CFG", "SaveData.INI"}));
 }
 
 void TestAppDir::sharedEntries_data()
@@ -223,7 +228,7 @@ void TestAppDir::unusableUserFolderIsReported()
     QVERIFY2(problem.contains(installed()), qPrintable(problem)); // what is used instead
     // The installed folder, read-only, rather than a folder that is not there.
     QCOMPARE(AppDir::path(), installed());
-    QCOMPARE(readFileBytes(AppDir::filePath("CFG/Comm.CFG")), "/dev/ttyUSB0\r\n9600\r\n");
+    QCOMPARE(readFileBytes(AppDir::filePath("Comm.CFG")), "/dev/ttyUSB0\r\n9600\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestAppDir)
