@@ -57,8 +57,8 @@ void copyDefault(const fs::path& source, const fs::path& target, QStringList& pr
     fs::path part = target;
     part += ".part";
     if (fs::copy_file(source, part, fs::copy_options::overwrite_existing, step))
-        fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::add, step);
+        fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                        step);
     if (!step)
         fs::rename(part, target, step);
     if (step) {
