@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
 
     QApplication app(line.qtArgc(), line.qtArgv());
     QApplication::setApplicationName(QStringLiteral("TQ"));
+    // Ties the windows to the installed desktop entry, for the dock and task switcher.
+    QApplication::setDesktopFileName(QStringLiteral("tq"));
     QApplication::setWindowIcon(AppIcon::icon(QStringLiteral("tq")));
     // A settings folder that could not be set up is told, not hidden; TQ still runs (on the
     // installed defaults), as the line and its meters do not depend on the settings kept.

@@ -18,6 +18,8 @@ int main(int argc, char* argv[])
 
     QApplication app(line.qtArgc(), line.qtArgv());
     QApplication::setApplicationName(QStringLiteral("TQ_GView"));
+    // Ties the windows to the installed desktop entry, for the dock and task switcher.
+    QApplication::setDesktopFileName(QStringLiteral("tq-gview"));
     QApplication::setWindowIcon(AppIcon::icon(QStringLiteral("tq-gview")));
     // A settings folder that could not be set up is told, not hidden; the viewer still shows
     // files, with the installed defaults.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -51,11 +52,12 @@ void copyDefault(const fs::path& source, const fs::path& target, QStringList& pr
 {
     if (!missing(target))
         return;
-    // Copied under another name first, so that a copy cut short is never read as settings;
-    // the owner may always change it, even when the default is read-only.
+    // Copied under another name first, so that a copy cut short is never read as settings; the
+    // name is this process's own, as both programs started at once for the first time seed the
+    // same folder. The owner may always change the copy, even when the default is read-only.
     std::error_code step;
     fs::path part = target;
-    part += ".part";
+    part += "." + std::to_string(QCoreApplication::applicationPid()) + ".part";
     if (fs::copy_file(source, part, fs::copy_options::overwrite_existing, step))
         fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
                         step);
@@ -217,6 +219,17 @@ QString filePath(const QString& relative)
     while (tail.startsWith(QLatin1Char('/')))
         tail.remove(0, 1);
     return QDir::cleanPath(path() + QLatin1Char('/') + tail);
+}
+
+QString sharedFilePath(const QString& relative)
+{
+    const QString own = filePath(relative);
+    if (QFileInfo::exists(own))
+        return own;
+    QString tail = relative;
+    tail.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString beside = QDir::cleanPath(programDir() + QLatin1Char('/') + tail);
+    return QFileInfo::exists(beside) ? beside : own;
 }
 
 QString defaultDataFolder()

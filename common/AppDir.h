@@ -44,6 +44,11 @@ QString appDirOption();
 /// "\CFG\SetEnv.INI" gives "<appdir>/CFG/SetEnv.INI".
 QString filePath(const QString& relative);
 
+/// A document the programs ship (the help pages, the manual): under the application directory
+/// when it is there, else beside the programs, so a folder given with --appdir needs no copy
+/// of them. When neither has it, the path under the application directory.
+QString sharedFilePath(const QString& relative);
+
 /// The folder data files go to unless the user chose another: $HOME/TQ_DATA.
 QString defaultDataFolder();
 

@@ -182,7 +182,7 @@ QString CommandLine::helpText() const
                           "Options:\n"
                           "  -h, --help      show this help and exit\n"
                           "  -v, --version   show the version and exit\n"
-                          "  --appdir DIR    keep settings in DIR/CFG instead of the "
+                          "  --appdir DIR    keep settings in DIR instead of the "
                           "application folder\n"
                           "\n"
                           "Arguments:\n"

@@ -23,7 +23,7 @@ frmTQ_About::frmTQ_About(QWidget* parent) : QDialog(parent)
     version->setFont(big);
 
     // The product pages ship with the program, so the link works without a network.
-    const QString pages = AppDir::filePath(QStringLiteral("Help/TQ RM.html"));
+    const QString pages = AppDir::sharedFilePath(QStringLiteral("Help/TQ RM.html"));
     auto* link = new QLabel(QStringLiteral("<a href=\"pages\">%1</a>").arg(tr("Product pages")));
     link->setObjectName(QStringLiteral("lblLink"));
     connect(link, &QLabel::linkActivated, this,

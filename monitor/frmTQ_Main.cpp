@@ -452,12 +452,12 @@ void frmTQ_Main::about()
 
 void frmTQ_Main::help()
 {
-    mdlAutoRunApp::open(AppDir::filePath(QStringLiteral("Help/TQ RM.html")), this);
+    mdlAutoRunApp::open(AppDir::sharedFilePath(QStringLiteral("Help/TQ RM.html")), this);
 }
 
 void frmTQ_Main::manual()
 {
-    mdlAutoRunApp::open(AppDir::filePath(QStringLiteral("TQ_ENG.pdf")), this);
+    mdlAutoRunApp::open(AppDir::sharedFilePath(QStringLiteral("TQ_ENG.pdf")), this);
 }
 
 void frmTQ_Main::graphViewer()

@@ -57,7 +57,7 @@ frmGV_About::frmGV_About(QWidget* parent) : QDialog(parent)
     auto* link = new QLabel(QStringLiteral("<a href=\"help\">Help/TQ RM_GView.html</a>"));
     link->setObjectName(QStringLiteral("lblLink"));
     connect(link, &QLabel::linkActivated, this, [this] {
-        mdlAutoRunApp::open(AppDir::filePath(QStringLiteral("Help/TQ RM_GView.html")), this);
+        mdlAutoRunApp::open(AppDir::sharedFilePath(QStringLiteral("Help/TQ RM_GView.html")), this);
     });
     auto* close = new QPushButton(QStringLiteral("&Close"));
     close->setObjectName(QStringLiteral("btnClose"));

@@ -867,7 +867,7 @@ void frmGV_Main::about()
 
 void frmGV_Main::help()
 {
-    mdlAutoRunApp::open(AppDir::filePath(QStringLiteral("Help/TQ RM_GView.html")), this);
+    mdlAutoRunApp::open(AppDir::sharedFilePath(QStringLiteral("Help/TQ RM_GView.html")), this);
 }
 
 // ---- modal parts -------------------------------------------------------------------------

@@ -21,6 +21,7 @@ private slots:
     void userDataHome();
     void folderByMarkerAndOption_data();
     void folderByMarkerAndOption();
+    void sharedFileOfTheFolderFirst();
     void firstStartSeedsTheUserFolder();
     void laterStartKeepsTheUsersFiles();
     void sharedEntries_data();
@@ -127,6 +128,22 @@ void TestAppDir::folderByMarkerAndOption()
     QCOMPARE(AppDir::appDirOption(), option ? optionDir : QString());
     // Only an installed copy without --appdir makes the per-user folder.
     QCOMPARE(QFileInfo::exists(user()), expected == "user");
+    // The help pages and the manual are found wherever the settings are kept.
+    QCOMPARE(readFileBytes(AppDir::sharedFilePath("Help/TQ RM.html")), "<h1>TQ</h1>");
+    QCOMPARE(readFileBytes(AppDir::sharedFilePath("TQ_ENG.pdf")), "%PDF-1.4");
+}
+
+void TestAppDir::sharedFileOfTheFolderFirst()
+{
+    const QString optionDir = m_root->filePath("mine");
+    QCOMPARE(AppDir::init(installed(), optionDir, dataHome()), QString());
+    // Beside the programs while the folder has none of its own.
+    QCOMPARE(AppDir::sharedFilePath("TQ_ENG.pdf"), installed() + "/TQ_ENG.pdf");
+    QVERIFY(QDir().mkpath(optionDir));
+    writeFileBytes(optionDir + "/TQ_ENG.pdf", "%PDF-1.7 mine");
+    QCOMPARE(AppDir::sharedFilePath("TQ_ENG.pdf"), optionDir + "/TQ_ENG.pdf");
+    // Missing everywhere: the folder's own path, which the opener reports as missing.
+    QCOMPARE(AppDir::sharedFilePath("Help/None.html"), optionDir + "/Help/None.html");
 }
 
 void TestAppDir::firstStartSeedsTheUserFolder()

@@ -38,7 +38,7 @@ void TestCommandLine::parse_data()
     QTest::newRow("--help, TQ") << P::Tq << QStringList{"--help"} << O::Help << ""
                                 << "" << none
                                 << QStringList{"Usage: TQ [options] [FILE]\n",
-                                               "--appdir DIR    keep settings in DIR/CFG "
+                                               "--appdir DIR    keep settings in DIR "
                                                "instead of the application folder",
                                                "FILE            a pattern file (.TQP) to open "
                                                "in the pattern editor",
