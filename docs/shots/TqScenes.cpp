@@ -6,9 +6,12 @@
 #include "ShotSession.h"
 #include "TqsimProcess.h"
 #include "frmTQ_Main.h"
+#include "frmTQ_Multi.h"
+#include "frmTQ_MultiSV.h"
 #include "frmTQ_PTN.h"
 #include "frmTQ_Parameter.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -50,6 +53,7 @@ void TqScenes::run()
     parameterScreen(window);
     patternEditor(window);
     m_session.trigger(&window, "mSetPortOpen");
+    helpAndLock(window);
 }
 
 bool TqScenes::startLine(TqsimProcess& sim)
@@ -139,11 +143,25 @@ void TqScenes::multiWindows(frmTQ_Main& window)
                              ShotSession::pause(2500);
                              m_session.save(dialog, "tq-multi-monitoring.png");
                          });
-    m_session.withDialog([&] { m_session.trigger(&window, "mOnlineMulti"); }, "frmTQ_Multi",
-                         [&](QDialog* dialog) {
-                             ShotSession::pause(2500);
-                             m_session.save(dialog, "tq-multi-control.png");
-                         });
+    m_session.withDialog(
+        [&] { m_session.trigger(&window, "mOnlineMulti"); }, "frmTQ_Multi",
+        [&](QDialog* dialog) {
+            ShotSession::pause(2500);
+            m_session.save(dialog, "tq-multi-control.png");
+            // The SV.NO cell of the furnace's row opens its SV setting, editable once the
+            // meter's own values are in.
+            auto* multi = static_cast<frmTQ_Multi*>(dialog);
+            m_session.withDialog(
+                [&] { multi->clickCell(12, 1); }, "frmTQ_MultiSV",
+                [&](QDialog* sv) {
+                    auto* svNo = sv->findChild<QComboBox*>(QStringLiteral("cmbSVNO"));
+                    if (!m_session.waitFor([&] { return svNo && svNo->isEnabled(); }, 10000,
+                                           QStringLiteral("the SV setting got no values")))
+                        return;
+                    ShotSession::pause(200);
+                    m_session.save(sv, "tq-multi-sv.png");
+                });
+        });
 }
 
 void TqScenes::parameterScreen(frmTQ_Main& window)
@@ -157,13 +175,46 @@ void TqScenes::parameterScreen(frmTQ_Main& window)
                 return;
             ShotSession::pause(300);
             m_session.save(screen, "tq-parameter-screen.png");
-            // The input group (INP in the last group's column) and the alarm group, whose type
-            // field opens the chooser of alarm types.
+            // Each group dialog, opened by a click on one of its parameters (column, row of
+            // the table), the way the operator opens it.
+            const struct
+            {
+                int column;
+                int row;
+                const char* className;
+                const char* picture;
+            } groups[] = {
+                {14, 11, "frmTQ_P_IN", "tq-input-setting.png"},
+                {13, 1, "frmTQ_P_OUT", "tq-output-setting.png"},
+                {7, 1, "frmTQ_P_SV", "tq-sv-setting.png"},
+                {7, 6, "frmTQ_P_AT", "tq-at-setting.png"},
+                {7, 11, "frmTQ_P_PID", "tq-pid-setting.png"},
+                {9, 1, "frmTQ_P_HBA", "tq-hba-setting.png"},
+                {11, 1, "frmTQ_P_RET", "tq-ret-setting.png"},
+                {11, 21, "frmTQ_P_Remote", "tq-remote-setting.png"},
+            };
+            for (const auto& group : groups)
+                m_session.withDialog([&] { screen->clickCell(group.column, group.row); },
+                                     group.className,
+                                     [&](QDialog* groupDialog) {
+                                         m_session.save(groupDialog, QLatin1String(group.picture));
+                                     });
+            // The control group, whose DIS field opens the chooser of what the display shows.
             m_session.withDialog(
-                [&] { screen->clickCell(14, 11); }, "frmTQ_P_IN",
-                [&](QDialog* input) { m_session.save(input, "tq-input-setting.png"); });
+                [&] { screen->clickCell(3, 3); }, "frmTQ_P_Control",
+                [&](QDialog* control) {
+                    m_session.save(control, "tq-control-setting.png");
+                    m_session.withDialog(
+                        [&] { m_session.click(control, QStringLiteral("btnDIS")); },
+                        "frmTQ_Sel_DIS",
+                        [&](QDialog* chooser) {
+                            m_session.save(chooser, "tq-display-select.png");
+                        });
+                });
+            // The alarm group, whose type field opens the chooser of alarm types.
             m_session.withDialog([&] { screen->clickCell(10, 11); }, "frmTQ_P_ALM",
                                  [&](QDialog* alarm) {
+                                     m_session.save(alarm, "tq-alarm-setting.png");
                                      m_session.withDialog(
                                          [&] { m_session.click(alarm, QStringLiteral("A1TY")); },
                                          "frmTQ_AlarmCode",
@@ -188,5 +239,25 @@ void TqScenes::patternEditor(frmTQ_Main& window)
                 return;
             ShotSession::pause(500);
             m_session.save(editor, "tq-pattern-editor.png");
+            // The second segment's SV cell opens that segment, filled in after a moment.
+            m_session.withDialog([&] { editor->clickSegment(2); }, "frmTQ_PTN_SEG",
+                                 [&](QDialog* segment) {
+                                     ShotSession::pause(1000);
+                                     m_session.save(segment, "tq-segment-data.png");
+                                 });
         });
+}
+
+void TqScenes::helpAndLock(frmTQ_Main& window)
+{
+    m_session.withDialog([&] { m_session.trigger(&window, "mHelpAbout"); }, "frmTQ_About",
+                         [&](QDialog* dialog) { m_session.save(dialog, "tq-about.png"); });
+    m_session.withDialog(
+        [&] { m_session.trigger(&window, "mSetPassword"); }, "frmTQ_PassMdy",
+        [&](QDialog* dialog) { m_session.save(dialog, "tq-password-change.png"); });
+    // The first Lock ON locks the panel; the second asks for the password to unlock it. The
+    // dialog is cancelled, so the panel stays locked: this is the last TQ scene.
+    m_session.trigger(&window, "mSetLock");
+    m_session.withDialog([&] { m_session.trigger(&window, "mSetLock"); }, "frmTQ_PassChk",
+                         [&](QDialog* dialog) { m_session.save(dialog, "tq-check-user.png"); });
 }

@@ -8,7 +8,8 @@ class frmTQ_Main;
 
 /// TQ's windows against a simulated line of eight meters: the settings dialogs while offline,
 /// then, online, the main window after the line has run a while, the communication view, both
-/// multi windows, the parameter screen with two of its dialogs and the pattern editor.
+/// multi windows with the SV setting, the parameter screen with its group dialogs and choosers,
+/// the pattern editor with a segment, then offline again the About box and the password dialogs.
 class TqScenes
 {
 public:
@@ -28,6 +29,7 @@ private:
     void multiWindows(frmTQ_Main& window);
     void parameterScreen(frmTQ_Main& window);
     void patternEditor(frmTQ_Main& window);
+    void helpAndLock(frmTQ_Main& window);
 
     ShotSession& m_session;
     QString m_appDir;

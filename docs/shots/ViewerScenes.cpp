@@ -6,6 +6,7 @@
 #include "ShotSession.h"
 #include "ViewerSettings.h"
 #include "frmGV_Main.h"
+#include "frmGV_SelectDate.h"
 
 #include <QDialog>
 #include <QDir>
@@ -56,6 +57,7 @@ void ViewerScenes::run()
     chart(window);
     dataList(window);
     scaleDialogs(window);
+    otherDialogs(window);
 }
 
 void ViewerScenes::chart(frmGV_Main& window)
@@ -128,4 +130,32 @@ void ViewerScenes::scaleDialogs(frmGV_Main& window)
                          [&](QDialog* dialog) { m_session.save(dialog, "tq-gview-x-scale.png"); });
     m_session.withDialog([&] { m_session.trigger(&window, "mGraphYScale"); }, "frmGV_YScale",
                          [&](QDialog* dialog) { m_session.save(dialog, "tq-gview-y-scale.png"); });
+}
+
+void ViewerScenes::otherDialogs(frmGV_Main& window)
+{
+    const struct
+    {
+        const char* command;
+        const char* className;
+        const char* picture;
+    } dialogs[] = {{"mGraphEnable", "frmGV_DispEnable", "tq-gview-display-enable.png"},
+                   {"mGraphColor", "frmGV_LineColor", "tq-gview-line-color.png"},
+                   {"mGraphYResolve", "frmGV_YResolve", "tq-gview-y-resolve.png"},
+                   {"mGraphTitle", "frmGV_GHeader", "tq-gview-graph-title.png"},
+                   {"mPrintMargin", "frmGV_PMargin", "tq-gview-print-margin.png"},
+                   {"mHelpAbout", "frmGV_About", "tq-gview-about.png"}};
+    for (const auto& entry : dialogs)
+        m_session.withDialog(
+            [&] { m_session.trigger(&window, entry.command); }, entry.className,
+            [&](QDialog* dialog) { m_session.save(dialog, QLatin1String(entry.picture)); });
+    // The X-axis scale opens the calendar from a date field only when the data spans more than
+    // one day; this morning's run does not, so it is made as the scale dialog makes it.
+    m_session.withDialog(
+        [&] {
+            frmGV_SelectDate calendar(QDate::currentDate().toString(Qt::ISODate), &window);
+            calendar.exec();
+        },
+        "frmGV_SelectDate",
+        [&](QDialog* dialog) { m_session.save(dialog, "tq-gview-select-date.png"); });
 }

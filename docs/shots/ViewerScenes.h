@@ -7,7 +7,8 @@ class ShotSession;
 class frmGV_Main;
 
 /// TQ_GView on a recorded file of ten minutes: the chart labelled by elapsed time, the two
-/// cursors, the data list with its print preview and the two scale dialogs.
+/// cursors, the data list with its print preview, the scale dialogs and every other dialog of
+/// the viewer.
 class ViewerScenes
 {
 public:
@@ -22,6 +23,7 @@ private:
     void dataList(frmGV_Main& window);
     void fillPrintPreview(QDialog* preview);
     void scaleDialogs(frmGV_Main& window);
+    void otherDialogs(frmGV_Main& window);
 
     ShotSession& m_session;
     QString m_appDir;

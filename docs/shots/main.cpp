@@ -45,7 +45,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "tq_screenshots: cannot make %s\n", qPrintable(outDir));
         return 1;
     }
-    const QString appDir = QDir(work.path()).filePath(QStringLiteral("app"));
+    // Named as a user's own folder would be, since the pictures show paths under it.
+    const QString appDir = QDir(work.path()).filePath(QStringLiteral("TQ"));
     QDir().mkpath(appDir);
 
     ShotSession session(outDir);
