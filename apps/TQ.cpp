@@ -1,13 +1,11 @@
 // TQ: talks to the meters on the serial line, shows and commands them. "TQ FILE" opens the
 // pattern file FILE in the pattern editor once the main window is up.
-#include "AppDir.h"
-#include "AppIcon.h"
+#include "AppStart.h"
 #include "CommandLine.h"
 #include "frmTQ_Main.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTimer>
 
 int main(int argc, char* argv[])
@@ -19,16 +17,7 @@ int main(int argc, char* argv[])
         return line.finish();
 
     QApplication app(line.qtArgc(), line.qtArgv());
-    QApplication::setApplicationName(QStringLiteral("TQ"));
-    // Ties the windows to the installed desktop entry, for the dock and task switcher.
-    QApplication::setDesktopFileName(QStringLiteral("tq"));
-    QApplication::setWindowIcon(AppIcon::icon(QStringLiteral("tq")));
-    // A settings folder that could not be set up is told, not hidden; TQ still runs (on the
-    // installed defaults), as the line and its meters do not depend on the settings kept.
-    const QString problem =
-        AppDir::init(QCoreApplication::applicationDirPath(), line.appDir(), AppDir::userDataHome());
-    if (!problem.isEmpty())
-        QMessageBox::warning(nullptr, QStringLiteral("TQ"), problem);
+    AppStart::prepare(QStringLiteral("TQ"), QStringLiteral("tq"), line.appDir());
 
     frmTQ_Main window;
     window.show();

@@ -1,12 +1,10 @@
 // TQ_GView: shows a recorded data log file as a chart. "TQ_GView FILE" opens FILE at start.
-#include "AppDir.h"
-#include "AppIcon.h"
+#include "AppStart.h"
 #include "CommandLine.h"
 #include "frmGV_Main.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
@@ -17,16 +15,7 @@ int main(int argc, char* argv[])
         return line.finish();
 
     QApplication app(line.qtArgc(), line.qtArgv());
-    QApplication::setApplicationName(QStringLiteral("TQ_GView"));
-    // Ties the windows to the installed desktop entry, for the dock and task switcher.
-    QApplication::setDesktopFileName(QStringLiteral("tq-gview"));
-    QApplication::setWindowIcon(AppIcon::icon(QStringLiteral("tq-gview")));
-    // A settings folder that could not be set up is told, not hidden; the viewer still shows
-    // files, with the installed defaults.
-    const QString problem =
-        AppDir::init(QCoreApplication::applicationDirPath(), line.appDir(), AppDir::userDataHome());
-    if (!problem.isEmpty())
-        QMessageBox::warning(nullptr, QStringLiteral("TQ_GView"), problem);
+    AppStart::prepare(QStringLiteral("TQ_GView"), QStringLiteral("tq-gview"), line.appDir());
 
     frmGV_Main window;
     window.show();
