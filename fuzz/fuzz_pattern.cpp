@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     // The editor's decimal count, as it scales entries.
-    const int decimals = int(qBound(0.0, table.dp(), 9.0));
+    const int decimals = table.dp();
     PatternFormat::timeUnitText(table.number(25));
     PatternFormat::waitZoneText(table.number(1));
     PatternFormat::timeParts(table.number(2));

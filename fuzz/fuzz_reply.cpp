@@ -8,6 +8,7 @@
 #include "DataLog.h"
 #include "FrameCodec.h"
 #include "FuzzSupport.h"
+#include "LinkRequest.h"
 #include "LinkState.h"
 #include "MeterTables.h"
 #include "MultiMonitorTiles.h"
@@ -71,7 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     state.meterSelected = true;
     state.waitingWindow = (data[1] & 2) != 0;
     state.currentKind = kind;
-    ReplyHandler handler(state, tables, pattern);
+    // The request on the line: its station is where the outcome is booked.
+    LinkRequest current;
+    const auto aim = [&] {
+        current.kind = state.currentKind;
+        current.station = RequestKinds::targetsCursorEntry(state.currentKind)
+                              ? state.usableList.value(state.cursor)
+                              : state.selectedStation;
+    };
+    aim();
+    ReplyHandler handler(state, tables, pattern, current);
 
     const QByteArray line(reinterpret_cast<const char*>(data + 3), qsizetype(size - 3));
     ReplyAssembler assembler;
@@ -86,10 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const QList<int> sent = RequestKinds::addresses(state.currentKind);
             readFields(assembler.buffer(), checksumLength);
             const int polled = state.cursor;
-            if (verdict == ReplyAssembler::State::FailedEarly)
-                handler.onFailedEarly();
-            else
-                handler.onCompleteReply(assembler.buffer(), sent, checksumLength);
+            const ReplyHandler::Next next =
+                verdict == ReplyAssembler::State::FailedEarly
+                    ? handler.onFailedEarly()
+                    : handler.onCompleteReply(assembler.buffer(), sent, checksumLength);
+            // A dropped request gives the line back to polling, as the engine does.
+            if (next == ReplyHandler::Next::Drop || next == ReplyHandler::Next::DropOutOfRange)
+                state.currentKind = 11;
             if (tables.monitoring.value(polled).polled)
                 showAndRecord(tables.monitoring[polled]);
             assembler.reset();
@@ -102,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 state.currentKind = std::exchange(state.pendingKind, 0);
             if (!RequestKinds::isKnown(state.currentKind))
                 return 0;
+            aim();
         }
     }
     // Whatever is left unanswered runs into time-outs.

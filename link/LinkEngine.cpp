@@ -12,10 +12,6 @@
 namespace {
 
 const QString kSend = QStringLiteral("SEND");
-const QString kRecv = QStringLiteral("RECV");
-// Bytes read and dropped without judging: a reply under another address or command, or
-// what arrived after its request was given up.
-const QString kDrop = QStringLiteral("DROP");
 
 std::unique_ptr<LinkTimer> makeTimer(const LinkTimerFactory& factory, const QString& name,
                                      std::function<void()> onTimeout)
@@ -25,25 +21,39 @@ std::unique_ptr<LinkTimer> makeTimer(const LinkTimerFactory& factory, const QStr
     return timer;
 }
 
+bool isWrite(int kind)
+{
+    return RequestKinds::frameOf(kind) == RequestKinds::Frame::Write;
+}
+
+// The kinds a window aims at one row's meter; the others (but polling and identification) go
+// to the selected meter.
+bool isRowKind(int kind)
+{
+    return kind == 51 || kind == 122 || kind == 129 || kind == 300;
+}
+
 } // namespace
 
 LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObject* parent)
     : QObject(parent), m_port(port), m_timerFactory(std::move(timers)),
       m_sender(port, [this] { m_replyTimer->start(ReplyTimeoutMs); }),
-      m_replies(m_state, m_tables, m_pattern),
-      m_reconnect(makeTimer(m_timerFactory, QStringLiteral("tmrReconnect"), {}),
-                  [this] { reopenLostPort(); })
+      m_receiver(port, makeTimer(m_timerFactory, QStringLiteral("receiveWait"), {}),
+                 makeTimer(m_timerFactory, QStringLiteral("lineQuiet"), {}),
+                 {[this](const QString& label, const QByteArray& bytes) { log(label, bytes); },
+                  [this] { lightLamp(false); }, [this] { return closeIfAsked(); },
+                  [this](const QByteArray& reply, bool failedEarly) { judge(reply, failedEarly); },
+                  [this] { onReplyTimeout(); }}),
+      m_requests(m_state), m_replies(m_state, m_tables, m_pattern, m_requests.current()),
+      m_connection(port, makeTimer(m_timerFactory, QStringLiteral("tmrReconnect"), {}))
 {
     m_sendTimer = makeTimer(m_timerFactory, QStringLiteral("tmrSend"), [this] { step(); });
-    m_replyTimer =
-        makeTimer(m_timerFactory, QStringLiteral("tmrRecvErr"), [this] { onReplyTimeout(); });
-    m_receiveWait = makeTimer(m_timerFactory, QStringLiteral("receiveWait"),
-                              [this] { onReceiveWaitElapsed(); });
+    m_replyTimer = makeTimer(m_timerFactory, QStringLiteral("tmrRecvErr"),
+                             [this] { m_receiver.onReplyTimeout(); });
     m_inputPause = makeTimer(m_timerFactory, QStringLiteral("inputPause"), [this] {
         m_state.currentKind = 110;
         restartStep();
     });
-    m_lineQuiet = makeTimer(m_timerFactory, QStringLiteral("lineQuiet"), [this] { onLineQuiet(); });
     m_sendLampTimer = makeTimer(m_timerFactory, QStringLiteral("tmrBall_Send"), [this] {
         m_sendLamp = false;
         emit lampsChanged();
@@ -53,6 +63,14 @@ LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObje
         emit lampsChanged();
     });
     m_sender.setFrameLog([this](const QByteArray& frame) { log(kSend, frame); });
+    connect(&m_requests, &LinkRequests::requestAnswered, this, &LinkEngine::requestAnswered);
+    connect(&m_requests, &LinkRequests::requestDropped, this, &LinkEngine::requestDropped);
+    // What belongs to a request that ends: the pause after an input-type write and its range
+    // write.
+    m_requests.setBackToPollingHook([this] {
+        m_rangeWriteDue = false;
+        m_inputPause->stop();
+    });
     connect(&m_replies, &ReplyHandler::rowBooked, this, &LinkEngine::rowBooked);
     connect(&m_replies, &ReplyHandler::selectedMeterChanged, this,
             &LinkEngine::selectedMeterChanged);
@@ -66,8 +84,13 @@ LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObje
             &LinkEngine::parameterRefreshStart);
     connect(&m_replies, &ReplyHandler::patternMessage, this, &LinkEngine::patternMessage);
     connect(&m_replies, &ReplyHandler::svDialogValues, this, &LinkEngine::svDialogValues);
-    connect(m_port, &SerialPortInterface::received, this, &LinkEngine::onReceived);
-    connect(m_port, &SerialPortInterface::portLost, this, &LinkEngine::onPortLost);
+    connect(m_port, &SerialPortInterface::received, this, [this] { m_receiver.onReceived(); });
+    connect(&m_connection, &LinkConnection::panelTextChanged, this, &LinkEngine::setPanel);
+    connect(&m_connection, &LinkConnection::portOpenChanged, this, &LinkEngine::portOpenChanged);
+    connect(&m_connection, &LinkConnection::reconnectPendingChanged, this,
+            &LinkEngine::reconnectPendingChanged);
+    connect(&m_connection, &LinkConnection::lost, this, &LinkEngine::onPortLost);
+    connect(&m_connection, &LinkConnection::deviceBack, this, &LinkEngine::onDeviceBack);
     setPanel(3, QStringLiteral("CLOSE"));
 }
 
@@ -85,6 +108,7 @@ void LinkEngine::loadStartSettings()
 void LinkEngine::setPortSettings(const PortSettings& settings)
 {
     m_settings = settings;
+    m_connection.setPortSettings(settings);
     m_sender.setChecksumLength(settings.checksumLength());
     m_sender.setRtsControl(settings.rtsControl());
     setPanel(1, settings.port);
@@ -92,14 +116,13 @@ void LinkEngine::setPortSettings(const PortSettings& settings)
     setPanel(5, settings.protocol);
     // A few character times of silence end a dropped frame that never brings its LF.
     const qint64 charNs = LineTiming::charTimeNs(settings.lineSettings()).value_or(1'041'667);
-    m_quietMs = int(qMax<qint64>(1, (QuietChars * charNs + 999'999) / 1'000'000));
+    m_receiver.setQuietMs(int(qMax<qint64>(1, (QuietChars * charNs + 999'999) / 1'000'000)));
 }
 
 void LinkEngine::setLinkOptions(const LinkOptions& options)
 {
     m_options = options;
-    if (!options.reconnect)
-        cancelReconnect();
+    m_connection.setReconnect(options.reconnect);
 }
 
 void LinkEngine::setUsableList(const QList<int>& stations)
@@ -132,16 +155,16 @@ void LinkEngine::applyUsableDialog(const QList<int>& stations)
 
 bool LinkEngine::isPortOpen() const
 {
-    return m_port->isOpen();
+    return m_connection.isOpen();
 }
 
 bool LinkEngine::openPort(QString* error)
 {
-    cancelReconnect();
-    return startSession(true, error);
+    m_connection.cancelReconnect();
+    return openSession(true, error);
 }
 
-bool LinkEngine::startSession(bool fresh, QString* error)
+bool LinkEngine::openSession(bool fresh, QString* error)
 {
     if (m_state.usableList.isEmpty()) {
         *error = QStringLiteral("At least one meter must be usable.");
@@ -163,44 +186,35 @@ bool LinkEngine::startSession(bool fresh, QString* error)
         record.polled = false;
     if (fresh)
         clearCounters();
-
-    m_port->setPortName(m_settings.port);
-    if (!m_port->setLineSettings(m_settings.lineSettings())) {
-        *error = QStringLiteral("Invalid line settings: %1").arg(m_settings.lineSettings());
+    if (!m_connection.open(error))
         return false;
-    }
-    const SerialPortInterface::OpenResult result = m_port->open();
-    if (!result.ok()) {
-        *error = result.description;
-        return false;
-    }
-    setPanel(3, QStringLiteral("OPEN"));
-    setPanel(4, QStringLiteral("Connection checking ..."));
-    emit portOpenChanged(true);
     emit timeMarksReset();
 
-    // A request left in the mailbox from before would replace identification at the first
-    // step (and, after a loss, write to a meter nobody is looking at), and stale time-outs
-    // would cut the first meter short.
-    m_state.pendingKind = 0;
+    // Nothing from before goes out: a request left waiting would replace identification at
+    // the first step (and, after a loss, write to a meter nobody is looking at), and stale
+    // failures would cut the first meter short.
+    m_requests.dropAll(LinkRequest::Drop::Offline);
     m_state.oneShotIndex = -1;
-    m_state.timeoutCount = 0;
-    m_state.selectedStation = 0;
+    m_state.failureCount = 0;
+    // The user's open selects the first meter to answer; a reconnect keeps the selected one
+    // when it answers again.
+    if (fresh)
+        m_state.selectedStation = 0;
     m_state.cursor = 0;
     m_state.currentKind = 1;
-    m_awaiting = false;
-    m_strayOpen = false;
+    m_requests.begin(1, 0);
+    m_receiver.stop();
     m_heldSteps = 0;
     m_rangeWriteDue = false;
-    m_assembler.reset();
     restartStep();
     return true;
 }
 
 void LinkEngine::closePort()
 {
-    cancelReconnect();
+    m_connection.cancelReconnect();
     m_state.closeRequest = true;
+    m_connection.setClosing(true);
     if (m_state.meterSelected)
         return; // the next step or reply closes, so a frame is never cut off its reply
     closeRoutine();
@@ -208,126 +222,132 @@ void LinkEngine::closePort()
 
 void LinkEngine::closeRoutine()
 {
-    cancelReconnect();
-    shutPort();
-}
-
-void LinkEngine::shutPort()
-{
     stopLinkTimers();
-    m_port->clearInput();
-    if (m_port->isOpen())
-        m_port->close();
-    if (!m_port->isOpen()) {
-        setPanel(3, QStringLiteral("CLOSE"));
-        emit portOpenChanged(false);
-    }
+    m_requests.dropAll(LinkRequest::Drop::Offline);
+    m_connection.close();
 }
 
 void LinkEngine::deferredClose()
 {
-    stopLinkTimers();
-    if (m_port->isOpen())
-        m_port->close();
-    emit portOpenChanged(false);
-    setPanel(3, QStringLiteral("CLOSE"));
-    if (m_online) {
-        m_online = false;
-        emit onlineChanged(false);
-    }
+    closeRoutine();
+    goOffline();
     setPanel(4, QString());
 }
 
-void LinkEngine::onPortLost(const QString& reason)
+void LinkEngine::goOffline()
 {
-    // The port class has closed the port already; without this the link would count
-    // time-outs against a device that is gone.
-    stopLinkTimers();
-    // A close the user asked for was under way: there is nothing to come back to.
-    const bool wait = m_options.reconnect && !m_state.closeRequest;
-    const bool wasPending = m_reconnect.isPending();
-    // Waiting is set before anyone hears of the loss, so listeners can tell a loss that will
-    // be reconnected from one that ends the session.
-    if (wait)
-        m_reconnect.wait(m_settings.port);
-    setPanel(3, QStringLiteral("CLOSE"));
-    emit portOpenChanged(false);
-    if (m_online) {
-        m_online = false;
-        emit onlineChanged(false);
-    }
-    setPanel(4, wait ? QStringLiteral("Port lost ==> %1 (reconnecting when %2 is back)")
-                           .arg(reason, m_settings.port)
-                     : QStringLiteral("Port lost ==> %1").arg(reason));
-    if (wait && !wasPending)
-        emit reconnectPendingChanged(true);
+    if (!m_online)
+        return;
+    m_online = false;
+    emit onlineChanged(false);
 }
 
-void LinkEngine::reopenLostPort()
+void LinkEngine::onPortLost()
+{
+    stopLinkTimers();
+    m_requests.dropAll(LinkRequest::Drop::Offline);
+    goOffline();
+}
+
+void LinkEngine::onDeviceBack()
 {
     QString error;
-    if (startSession(false, &error)) {
-        m_reconnect.reopened();
-        return;
-    }
-    // Never a message box: a device that is back but cannot be opened yet (permissions still
-    // being set, another program holding it) is tried again quietly every second.
-    setPanel(4, QStringLiteral("Reconnect failed ==> %1 (trying again)").arg(error));
-    m_reconnect.wait(m_settings.port);
+    if (openSession(false, &error))
+        m_connection.reopened();
+    else
+        m_connection.reopenFailed(error);
 }
 
 void LinkEngine::cancelReconnect()
 {
-    if (!m_reconnect.isPending())
-        return;
-    const bool waiting = m_reconnect.state() == PortReconnect::State::Waiting;
-    m_reconnect.stop();
-    if (waiting)
-        setPanel(4, QString()); // as after the user's close
-    emit reconnectPendingChanged(false);
+    m_connection.cancelReconnect();
 }
 
 void LinkEngine::setDeviceProbe(PortReconnect::DeviceProbe probe)
 {
-    m_reconnect.setDeviceProbe(std::move(probe));
+    m_connection.setDeviceProbe(std::move(probe));
 }
 
 void LinkEngine::stopLinkTimers()
 {
     m_sendTimer->stop();
     m_replyTimer->stop();
-    m_receiveWait->stop();
     m_inputPause->stop();
-    m_lineQuiet->stop();
-    m_timeoutDeferred = false;
-    m_awaiting = false;
-    m_strayOpen = false;
+    m_receiver.stop();
+}
+
+void LinkEngine::onIdentificationEnded(bool byReply)
+{
+    setPanel(4, QString());
+    m_online = true;
+    emit onlineChanged(true);
+    m_connection.online();
+    // Ended by time-out: the selected meter's parameter groups are read once before polling.
+    if (!byReply) {
+        m_requests.begin(21, m_state.selectedStation);
+    }
 }
 
 // ---- mailbox -----------------------------------------------------------------------------
 
-void LinkEngine::request(int kind)
+int LinkEngine::targetOf(int kind) const
 {
-    if (RequestKinds::isKnown(kind))
-        m_state.pendingKind = kind;
+    if (!isRowKind(kind))
+        return kind == 11 ? 0 : m_state.selectedStation;
+    return m_state.usableList.value(m_rowIndex >= 0 ? m_rowIndex : m_state.cursor);
 }
 
-void LinkEngine::requestWrite(int kind, const QList<int>& addresses, const QList<int>& values)
+int LinkEngine::post(LinkRequest request)
+{
+    // Nothing is taken while the port is closed or the meters are being identified: a
+    // request would replace identification, or wait to write to a meter after a reconnect
+    // that nobody is looking at any more.
+    if (!m_online || !m_connection.isOpen() || m_state.closeRequest)
+        return 0;
+    // Taken now, as the operator saw them: the AT button's state, the pattern on the screen.
+    if (request.kind == 112 && request.values.isEmpty())
+        request.values = {atRunning() ? 0 : 4};
+    if (request.kind == 200 && !request.pattern)
+        request.pattern = m_pattern;
+    return m_requests.post(request);
+}
+
+int LinkEngine::request(int kind)
+{
+    LinkRequest r;
+    r.kind = kind;
+    r.station = targetOf(kind);
+    return post(r);
+}
+
+int LinkEngine::requestWrite(int kind, const QList<int>& addresses, const QList<int>& values)
 {
     if (kind != 100 && kind != 300)
-        return;
-    m_state.writeCount = m_postedCount = int(addresses.size());
-    m_state.addressList = m_postedAddresses = addresses;
-    m_state.valueList = m_postedValues = values;
-    m_state.pendingKind = kind;
+        return 0;
+    LinkRequest r;
+    r.kind = kind;
+    r.station = targetOf(kind);
+    r.addresses = addresses;
+    r.values = values;
+    return post(r);
 }
 
-void LinkEngine::requestFixedWrite(int kind, const QList<int>& values)
+int LinkEngine::requestFixedWrite(int kind, const QList<int>& values)
 {
-    if (RequestKinds::frameOf(kind) != RequestKinds::Frame::Write || kind == 100 || kind == 300)
-        return;
-    m_state.valueList = m_postedValues = values;
-    m_state.pendingKind = kind;
+    if (!isWrite(kind) || kind == 100 || kind == 300)
+        return 0;
+    LinkRequest r;
+    r.kind = kind;
+    r.station = targetOf(kind);
+    r.values = values;
+    if (kind == 105)
+        r.rangeValues = m_postedRange;
+    return post(r);
+}
+
+void LinkEngine::withdraw(const QList<int>& kinds)
+{
+    m_requests.withdraw(kinds, m_receiver.isAwaiting());
 }
 
 bool LinkEngine::selectMeter(int index)
@@ -337,8 +357,8 @@ bool LinkEngine::selectMeter(int index)
         return false;
     m_state.selectedIndex = index;
     m_state.selectedStation = m_state.usableList[index];
-    m_state.pendingKind = 21;
     emit selectedMeterChanged(m_state.selectedStation);
+    request(21);
     return true;
 }
 
@@ -371,11 +391,6 @@ bool LinkEngine::atRunning() const
     return (int(m_tables.monitoring[index].number(MonitoringRecord::MODSTS)) >> 14) & 1;
 }
 
-bool LinkEngine::lineBusy() const
-{
-    return m_receiveWait->isActive() || m_strayOpen;
-}
-
 void LinkEngine::step()
 {
     m_sendTimer->stop();
@@ -385,173 +400,143 @@ void LinkEngine::step()
     }
     // Never talk over a station: while bytes are still arriving the frame waits, but a
     // station that keeps talking must not stall the line for longer than one reply time-out.
-    if (lineBusy()) {
+    if (m_receiver.lineBusy()) {
         if (++m_heldSteps * StepMs < ReplyTimeoutMs) {
             restartStep();
             return;
         }
-        dropInput();
+        m_receiver.dropInput();
     }
     m_heldSteps = 0;
     if (m_state.oneShotIndex >= 0) {
         m_state.cursor = m_state.oneShotIndex;
         m_state.oneShotIndex = -1;
-        // The time-outs counted so far were another meter's: the request now addressed gets
+        // The failures counted so far were another meter's: the request now addressed gets
         // its own three tries before it is dropped.
-        m_state.timeoutCount = 0;
+        m_state.failureCount = 0;
     }
     if (m_state.usableList.isEmpty())
         return;
     if (m_state.cursor < 0 || m_state.cursor >= m_state.usableList.size())
         m_state.cursor = 0;
-    m_assembler.reset();
     // The pause after the input-type write and the range write that ends it are one
     // operation: a request posted meanwhile waits until 110 has gone out.
-    if (m_state.pendingKind > 0 && !m_rangeWriteDue) {
-        m_state.currentKind = m_state.pendingKind;
-        m_state.pendingKind = 0;
-        if (RequestKinds::frameOf(m_state.currentKind) == RequestKinds::Frame::Write) {
-            m_state.valueList = m_postedValues;
-            if (m_state.currentKind == 100 || m_state.currentKind == 300) {
-                m_state.addressList = m_postedAddresses;
-                m_state.writeCount = m_postedCount;
-            }
-            if (m_state.currentKind == 105)
-                m_state.rangeValueList = m_postedRange;
+    if (!m_rangeWriteDue)
+        m_requests.take();
+    sendCurrent();
+}
+
+void LinkEngine::sendCurrent()
+{
+    const int kind = m_state.currentKind;
+    LinkRequest& current = m_requests.current();
+    if (kind == 1 || kind == 11) {
+        m_requests.begin(kind, listStation());
+    } else {
+        // A request goes to the meter it was made for or nowhere: the selected meter may have
+        // changed since, or the cursor moved off a row's meter.
+        const int target = isRowKind(kind) ? listStation() : m_state.selectedStation;
+        if (current.station != target) {
+            m_requests.dropCurrent(LinkRequest::Drop::MeterChanged);
+            sendCurrent();
+            return;
         }
     }
-    lightLamp(true);
+    current.kind = kind;
+    const int station = current.station;
+    if (station < 1 || station > 99) {
+        // Never a frame to station 0 (or any address a meter cannot have).
+        if (m_requests.inProgress()) {
+            m_requests.dropCurrent(LinkRequest::Drop::MeterChanged);
+            sendCurrent();
+        }
+        return;
+    }
 
-    const int kind = m_state.currentKind;
-    const int station =
-        RequestKinds::targetsCursorEntry(kind) ? listStation() : m_state.selectedStation;
+    lightLamp(true);
     QList<int> addresses = RequestKinds::addresses(kind);
     const QByteArray digits = QByteArray::number(station).rightJustified(2, '0');
-    m_awaiting = true;
     switch (RequestKinds::frameOf(kind)) {
     case RequestKinds::Frame::Identify:
-        m_expectedHead = digits + "WHO";
+        m_receiver.expect(digits + "WHO");
         m_sender.sendIdentify(station);
         return;
     case RequestKinds::Frame::Read:
         m_state.addressList = addresses;
         m_sentAddresses = addresses;
-        m_expectedHead = digits + "DRR";
+        m_receiver.expect(digits + "DRR");
         m_sender.sendRead(station, addresses);
         return;
     case RequestKinds::Frame::Write:
         break;
     }
-    QList<int> values = m_state.valueList;
+    QList<int> values = current.values;
     if (kind == 100 || kind == 300) {
-        addresses = m_state.addressList.mid(0, m_state.writeCount);
-        values = m_state.valueList.mid(0, m_state.writeCount);
+        addresses = current.addresses;
     } else if (kind == 110) {
-        values = m_state.rangeValueList;
+        values = current.rangeValues;
         m_rangeWriteDue = false;
-    } else if (kind == 112) {
-        values = {atRunning() ? 0 : 4};
     } else if (kind == 201) {
-        values = m_pattern.registerValues();
+        values = current.pattern.value_or(m_pattern).registerValues();
     }
     m_state.addressList = addresses;
-    m_expectedHead = digits + "DWR";
+    m_state.valueList = values;
+    m_state.writeCount = int(addresses.size());
+    m_receiver.expect(digits + "DWR");
     m_sender.sendWrite(station, addresses, values);
 }
 
-// ---- receive side ------------------------------------------------------------------------
+// ---- the end of a frame ------------------------------------------------------------------
 
-void LinkEngine::onReceived()
+bool LinkEngine::closeIfAsked()
 {
-    if (!m_port->isOpen()) {
-        m_port->clearInput();
-        return;
-    }
-    lightLamp(false);
-    // Bytes nobody waits for: their frame counts as over once the line has been quiet a few
-    // character times, also when its LF never comes.
-    if (!m_awaiting)
-        m_lineQuiet->start(m_quietMs);
-    // The batch is read 100 ms after the first byte arrives, so a reply comes in one piece
-    // where the line allows; later events within the wait are covered by that read.
-    if (!m_receiveWait->isActive())
-        m_receiveWait->start(ReceiveWaitMs);
+    if (!m_state.closeRequest)
+        return false;
+    deferredClose();
+    return true;
 }
 
-void LinkEngine::onReceiveWaitElapsed()
+void LinkEngine::judge(const QByteArray& reply, bool failedEarly)
 {
-    if (!m_port->isOpen())
-        return;
-    const QByteArray batch = m_port->readAll();
-    const bool timeoutDeferred = std::exchange(m_timeoutDeferred, false);
-    if (batch.isEmpty()) {
-        if (timeoutDeferred)
-            onReplyTimeout();
-        return;
-    }
-    if (!m_awaiting) {
-        dropStray(batch);
-        if (m_state.closeRequest)
-            deferredClose();
-        return;
-    }
-    log(kRecv, batch);
-    if (m_state.closeRequest) {
-        deferredClose();
-        return;
-    }
-    assemble(batch, timeoutDeferred);
-}
-
-void LinkEngine::assemble(const QByteArray& batch, bool timeoutDeferred)
-{
-    QByteArray rest = batch;
-    for (;;) {
-        const ReplyAssembler::State state = m_assembler.feed(rest);
-        rest = rest.mid(m_assembler.consumed());
-        if (state == ReplyAssembler::State::Incomplete) {
-            if (timeoutDeferred)
-                onReplyTimeout();
-            return;
-        }
-        const QByteArray reply = m_assembler.buffer();
-        if (answersRequest(reply)) {
-            m_replyTimer->stop();
-            finish(
-                state == ReplyAssembler::State::FailedEarly
-                    ? m_replies.onFailedEarly()
-                    : m_replies.onCompleteReply(reply, m_sentAddresses, m_sender.checksumLength()));
-            return;
-        }
-        // Another station's reply, or one to another command: not this request's. The
-        // request keeps waiting for its own reply until its time-out.
-        log(kDrop, reply);
-        m_assembler.reset();
-        if (state == ReplyAssembler::State::FailedEarly)
-            m_assembler.skipFrame();
-    }
-}
-
-bool LinkEngine::answersRequest(const QByteArray& reply) const
-{
-    // Only a frame that starts with STX carries an address to compare; anything else is
-    // judged as the protocol says (and fails there).
-    if (reply.size() < 6 || reply.at(0) != FrameCodec::STX)
-        return true;
-    return reply.mid(1, 5) == m_expectedHead;
+    m_replyTimer->stop();
+    const int kind = m_state.currentKind;
+    const ReplyHandler::Next next =
+        failedEarly ? m_replies.onFailedEarly()
+                    : m_replies.onCompleteReply(reply, m_sentAddresses, m_sender.checksumLength(),
+                                                !m_requests.isWithdrawn());
+    m_requests.judged(kind, m_replies.answered());
+    finish(next);
 }
 
 void LinkEngine::finish(ReplyHandler::Next next)
 {
-    m_awaiting = false;
+    m_receiver.stopAwaiting();
+    // A request given up while its frame was on the line ends with that frame: it is not
+    // sent again, and what would have followed it does not. A write that failed is reported
+    // now; a read was reported when it was given up.
+    if (m_requests.isWithdrawn()) {
+        m_requests.endWithdrawn(m_replies.answered());
+        if (next != ReplyHandler::Next::Step)
+            m_port->clearInput();
+        if (m_connection.isOpen())
+            restartStep();
+        return;
+    }
     switch (next) {
-    case ReplyHandler::Next::Repeat:
+    case ReplyHandler::Next::ClearAndStep:
         m_port->clearInput();
         restartStep();
         return;
     case ReplyHandler::Next::Step:
-        if (m_port->isOpen())
+        if (m_connection.isOpen())
             restartStep();
+        return;
+    case ReplyHandler::Next::Drop:
+    case ReplyHandler::Next::DropOutOfRange:
+        m_port->clearInput();
+        m_requests.dropCurrent(next == ReplyHandler::Next::Drop ? LinkRequest::Drop::Unanswered
+                                                                : LinkRequest::Drop::OutOfRange);
+        restartStep();
         return;
     case ReplyHandler::Next::InputPause:
         // The meter re-ranges after an input-type change; 110 follows the pause.
@@ -559,77 +544,19 @@ void LinkEngine::finish(ReplyHandler::Next next)
         m_inputPause->start(InputPauseMs);
         return;
     case ReplyHandler::Next::Close:
-        if (m_reconnect.state() == PortReconnect::State::Reopened) {
-            // The device is back but no meter answered (their power may not be back yet):
-            // keep trying until they do or the user goes offline.
-            shutPort();
-            setPanel(4, QStringLiteral("Reconnect ==> no meter answered (trying again)"));
-            m_reconnect.wait(m_settings.port);
-            return;
-        }
-        closeRoutine();
+        // After a reconnect the device is back but no meter answered (their power may not be
+        // back yet): keep trying until they do or the user goes offline.
+        stopLinkTimers();
+        if (!m_connection.awaitMeters())
+            closeRoutine();
         return;
     }
 }
 
 void LinkEngine::onReplyTimeout()
 {
-    // A batch being collected may still complete the reply; decide once it has been read.
-    if (m_receiveWait->isActive()) {
-        m_timeoutDeferred = true;
-        return;
-    }
     m_replyTimer->stop();
-    // The rest of a reply that began is no longer this request's: it is read to the end of
-    // its frame and dropped, and the next frame waits for it.
-    const QByteArray& partial = m_assembler.buffer();
-    if (!partial.isEmpty() && !partial.endsWith(FrameCodec::LF)) {
-        m_strayOpen = true;
-        m_lineQuiet->start(m_quietMs);
-    }
-    m_assembler.reset();
-    m_awaiting = false;
     finish(m_replies.onTimeout());
-}
-
-void LinkEngine::dropStray(const QByteArray& batch)
-{
-    log(kDrop, batch);
-    // The frame is over at its LF, or once the line has gone quiet without one.
-    m_strayOpen = !batch.endsWith(FrameCodec::LF) && m_lineQuiet->isActive();
-}
-
-void LinkEngine::onLineQuiet()
-{
-    if (m_awaiting || m_receiveWait->isActive())
-        return; // a new frame is out, or the batch read will decide
-    const QByteArray rest = m_port->readAll();
-    if (!rest.isEmpty())
-        log(kDrop, rest);
-    m_strayOpen = false;
-}
-
-void LinkEngine::dropInput()
-{
-    m_receiveWait->stop();
-    m_lineQuiet->stop();
-    m_timeoutDeferred = false;
-    const QByteArray rest = m_port->readAll();
-    if (!rest.isEmpty())
-        log(kDrop, rest);
-    m_port->clearInput();
-    m_strayOpen = false;
-}
-
-void LinkEngine::onIdentificationEnded()
-{
-    setPanel(4, QString());
-    m_online = true;
-    emit onlineChanged(true);
-    if (m_reconnect.isPending()) {
-        m_reconnect.stop();
-        emit reconnectPendingChanged(false);
-    }
 }
 
 // ---- log, lamps, panels ---------------------------------------------------------

@@ -2,24 +2,36 @@
 
 #include "FrameLog.h"
 #include "FrameSender.h"
+#include "LinkConnection.h"
 #include "LinkOptions.h"
+#include "LinkRequest.h"
+#include "LinkRequests.h"
 #include "LinkState.h"
 #include "LinkTimer.h"
 #include "MeterTables.h"
 #include "PatternTable.h"
 #include "PortReconnect.h"
 #include "PortSettings.h"
-#include "ReplyAssembler.h"
 #include "ReplyHandler.h"
+#include "ReplyReceiver.h"
 
 #include <QObject>
 #include <QStringList>
+#include <optional>
 
 class SerialPortInterface;
 
-/// The controller link: port lifetime, request scheduler and the receive side. One frame is on
-/// the line at a time: step, frame, reply or time-out, bookings, next step. What a reply or a
-/// time-out does to the tables is the ReplyHandler's.
+/// The controller link: the request scheduler and the receive side. One frame is on the line
+/// at a time: step, frame, reply or time-out, bookings, next step. What a reply or a time-out
+/// does to the tables is the ReplyHandler's; opening, closing, losing and reconnecting the port
+/// are the LinkConnection's.
+///
+/// A window's request is a LinkRequest fixed when it is posted: the meter it is for and the
+/// values it writes. It goes to that meter with those values, or it is dropped and reported
+/// (requestDropped): after three failures in a row of any kind, when its meter is no longer the
+/// one its kind is aimed at, when the port closes, or when another request replaces it before
+/// it went out. Nothing is taken from the mailbox while the link is offline or identifying, and
+/// no frame is addressed to station 0.
 ///
 /// A reply belongs only to the request it answers: a reply under another station's address
 /// or command is logged and dropped while the request keeps waiting, and bytes that arrive
@@ -33,15 +45,16 @@ class SerialPortInterface;
 ///
 /// When the port is lost and the option "Reconnect automatically" is on, the link waits for
 /// the device to come back, re-opens it with the same settings and identifies the meters
-/// again, as going online does. A reconnect never writes to a meter: the mailbox is emptied
-/// on every open, so only identification and reads go out until a window asks for a write.
+/// again, as going online does, keeping the selected meter when it answers again. A reconnect
+/// never writes to a meter: requests waiting at the loss are dropped, so only identification
+/// and reads go out until a window asks again.
 class LinkEngine : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int StepMs = 50;
     static constexpr int ReplyTimeoutMs = 500;
-    static constexpr int ReceiveWaitMs = 100;
+    static constexpr int ReceiveWaitMs = ReplyReceiver::ReceiveWaitMs;
     static constexpr int InputPauseMs = 2000;
     static constexpr int LampMs = 250;
     /// Character times of silence after which a dropped frame without LF counts as over.
@@ -84,27 +97,43 @@ public:
     // Automatic reconnect after a port loss.
     /// From the loss until the link is online again: the port is closed and its device
     /// awaited, or it is open again and the meters are being identified.
-    bool isReconnectPending() const { return m_reconnect.isPending(); }
-    PortReconnect::State reconnectState() const { return m_reconnect.state(); }
+    bool isReconnectPending() const { return m_connection.isReconnectPending(); }
+    PortReconnect::State reconnectState() const { return m_connection.reconnectState(); }
     /// The user's offline command while the link waits: no reconnect follows.
     void cancelReconnect();
     /// How the reconnect tells that the device is back; tests pass their own.
     void setDeviceProbe(PortReconnect::DeviceProbe probe);
 
     // Mailbox.
-    /// A read, chain or fixed write; the last request before a step wins. Unknown kinds are
-    /// ignored.
-    void request(int kind);
-    /// Kinds 100 and 300: write the values to the addresses.
-    void requestWrite(int kind, const QList<int>& addresses, const QList<int>& values);
-    /// Kinds 101..111, 122, 129: the values in the order of the kind's registers.
-    void requestFixedWrite(int kind, const QList<int>& values);
-    /// The range list (612..619) that kind 110 writes after the input-type write 105 posted
-    /// with it; it becomes the link's range list when that 105 goes out.
+    /// Posts a request for the line. It goes out at the next step; the last request posted
+    /// before a step wins, and a request it replaces is reported dropped (Replaced). Returns
+    /// the request's id (> 0), or 0 when it is refused and nothing will be sent: the link is
+    /// not online (port closed, or the meters are being identified), the kind is unknown, or
+    /// the station is not one the kind may address (the selected meter for the kinds aimed at
+    /// it; a usable meter for the row kinds 51, 122, 129 and 300, which also move the polling
+    /// cursor there for good). Kind 11 (back to polling) never replaces a pending write.
+    /// Kind 112 takes its value from the AT state now; kind 200 takes the link's pattern now
+    /// when the request carries none.
+    int post(LinkRequest request);
+    /// post() of a read, chain or fixed write for the station the kind is aimed at now: the
+    /// selected meter, or for a row kind the list entry given by setOneShotIndex.
+    int request(int kind);
+    /// Kinds 100 and 300: write the values to the addresses (see request for the station).
+    int requestWrite(int kind, const QList<int>& addresses, const QList<int>& values);
+    /// Kinds 101..111, 122, 129: the values in the order of the kind's registers; kind 105
+    /// takes the range list last given to setRangeValues.
+    int requestFixedWrite(int kind, const QList<int>& values);
+    /// The range list (612..619) that kind 110 writes after an input-type write 105 posted by
+    /// requestFixedWrite.
     void setRangeValues(const QList<int>& values) { m_postedRange = values; }
-    const QList<int>& postedRangeValues() const { return m_postedRange; }
-    /// Moves the polling cursor to this list entry at the next step, for good.
-    void setOneShotIndex(int index) { m_state.oneShotIndex = index; }
+    /// The list entry the next row request (51, 122, 129, 300) made by request,
+    /// requestWrite or requestFixedWrite is for.
+    void setOneShotIndex(int index) { m_rowIndex = index; }
+    /// Gives up the requests of these kinds, with what would follow them: a pending one is
+    /// dropped at once (Withdrawn); a running one is not sent again and nothing follows it.
+    /// A frame already on the line cannot be recalled: its reply is still judged, and a good
+    /// one is reported answered.
+    void withdraw(const QList<int>& kinds);
     /// A click on the status list: accepted only once identification chose a meter and when
     /// the entry answered identification. Requests the parameter read of the new meter.
     bool selectMeter(int index);
@@ -124,12 +153,8 @@ public:
     bool recvLampLit() const { return m_recvLamp; }
     void clearCounters();
 
-    // The steps the timers and the port drive; public so tests can drive them.
+    /// The scheduler step the step timer drives.
     void step();
-    void onReceived();
-    void onReceiveWaitElapsed();
-    void onReplyTimeout();
-    void onLineQuiet();
 
 signals:
     void onlineChanged(bool online);
@@ -150,26 +175,37 @@ signals:
     void parameterRefreshStart();
     void patternMessage(const QString& text);
     void svDialogValues(const SvDialogValues& values);
+    /// A good reply to a frame of a posted request or of what follows it (a parameter write's
+    /// re-read, the pattern write after its decimal-point read); id 0 for the link's own.
+    void requestAnswered(int id, int kind, int station);
+    /// A posted request, or what follows it, ended without being carried out; kind is the
+    /// kind it had reached (23 for a parameter read that failed at its third block).
+    void requestDropped(int id, int kind, int station, LinkRequest::Drop reason);
 
 private:
     void setPanel(int panel, const QString& text);
     void restartStep();
     void stopLinkTimers();
     void deferredClose();
-    void shutPort();
     /// The open shared by the user's open and the reconnect; `fresh` (the user's open) also
     /// starts the frame log and the counters anew.
-    bool startSession(bool fresh, QString* error);
-    void onPortLost(const QString& reason);
-    void reopenLostPort();
-    void onIdentificationEnded();
-    void log(const QString& label, const QByteArray& bytes);
-    void assemble(const QByteArray& batch, bool timeoutDeferred);
-    bool answersRequest(const QByteArray& reply) const;
+    bool openSession(bool fresh, QString* error);
+    void onPortLost();
+    void onDeviceBack();
+    void goOffline();
+    void onIdentificationEnded(bool byReply);
+
+    /// The station a legacy request of this kind is for now.
+    int targetOf(int kind) const;
+    /// Sends the frame of the current request, to the meter it was made for or to none.
+    void sendCurrent();
+
+    // The end of a request's frame: its reply judged, or its time-out.
+    void judge(const QByteArray& reply, bool failedEarly);
+    void onReplyTimeout();
     void finish(ReplyHandler::Next next);
-    void dropStray(const QByteArray& batch);
-    void dropInput();
-    bool lineBusy() const;
+    bool closeIfAsked();
+    void log(const QString& label, const QByteArray& bytes);
     int listStation() const;
     bool atRunning() const;
     void lightLamp(bool send);
@@ -178,42 +214,31 @@ private:
     LinkTimerFactory m_timerFactory;
     std::unique_ptr<LinkTimer> m_sendTimer;
     std::unique_ptr<LinkTimer> m_replyTimer;
-    std::unique_ptr<LinkTimer> m_receiveWait;
     std::unique_ptr<LinkTimer> m_inputPause;
-    std::unique_ptr<LinkTimer> m_lineQuiet;
     std::unique_ptr<LinkTimer> m_sendLampTimer;
     std::unique_ptr<LinkTimer> m_recvLampTimer;
     FrameSender m_sender;
-    ReplyAssembler m_assembler;
+    ReplyReceiver m_receiver;
     LinkState m_state;
     MeterTables m_tables;
     PatternTable m_pattern;
+    LinkRequests m_requests;
     ReplyHandler m_replies;
     FrameLog m_log;
     PortSettings m_settings;
     LinkOptions m_options;
-    PortReconnect m_reconnect;
-    // The registers of the read on the line: a window may refill the shared address list for
-    // its next write before this reply arrives.
+    LinkConnection m_connection;
+    // The registers of the read on the line: a window may post its next request before this
+    // reply arrives.
     QList<int> m_sentAddresses;
-    // A posted write's registers and values, kept apart until the step that sends it: the
-    // steps before it fill the shared lists with their own.
-    QList<int> m_postedAddresses;
-    QList<int> m_postedValues;
-    int m_postedCount = 0;
-    // The range list posted with a 105: a second input write posted during the pause must not
-    // change the range list of the 105 already sent.
+    // What the legacy calls take for a row request and an input-type write.
+    int m_rowIndex = -1;
     QList<int> m_postedRange = QList<int>(8, 0);
-    QByteArray m_expectedHead; // station digits and command letters a reply must echo
     QStringList m_panels = QStringList(5);
     std::function<bool()> m_atRunning;
     bool m_online = false;
-    bool m_awaiting = false;      // a frame is out and its reply not yet judged or given up
-    bool m_strayOpen = false;     // a dropped frame has not ended yet (no LF, line not quiet)
     int m_heldSteps = 0;          // steps put off while the line was busy
-    int m_quietMs = 5;            // QuietChars at the line settings, rounded up
     bool m_rangeWriteDue = false; // after the input-type write: 110 goes before any request
-    bool m_timeoutDeferred = false;
     bool m_sendLamp = false;
     bool m_recvLamp = false;
 };

@@ -5,6 +5,21 @@
 
 #include <cmath>
 
+namespace {
+
+// Whether a text holds one of the forms NumberText gives a value that is not a number
+// ("Inf", "-Inf", "NaN"): the leading-number rule would read it as 0.
+bool holdsNonFinite(const QString& text)
+{
+    QStringView rest = QStringView(text).trimmed();
+    if (rest.startsWith(QLatin1Char('-')) || rest.startsWith(QLatin1Char('+')))
+        rest = rest.mid(1);
+    return rest.startsWith(QLatin1String("inf"), Qt::CaseInsensitive) ||
+           rest.startsWith(QLatin1String("nan"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 void PatternTable::resetToDefaults()
 {
     for (int row = 1; row <= RowCount; ++row) {
@@ -33,9 +48,18 @@ double PatternTable::number(int row) const
     return LeadingNumber(text(row));
 }
 
-double PatternTable::dp() const
+int PatternTable::dp() const
 {
-    return LeadingNumber(m_dp);
+    const double rounded = RoundHalfEven(LeadingNumber(m_dp));
+    return rounded <= 0 ? 0 : rounded >= MaxDp ? MaxDp : int(rounded);
+}
+
+std::optional<int> PatternTable::meterDp(QStringView text)
+{
+    const double value = LeadingNumber(text);
+    if (value != std::floor(value) || value < 0 || value > MaxDp)
+        return std::nullopt;
+    return int(value);
 }
 
 bool PatternTable::isSetValueRow(int row)
@@ -45,7 +69,7 @@ bool PatternTable::isSetValueRow(int row)
 
 void PatternTable::rescale(int newDp)
 {
-    const double oldDp = dp();
+    const int oldDp = dp();
     m_dp = QString::number(newDp);
     if (newDp == oldDp)
         return;
@@ -65,9 +89,13 @@ QList<int> PatternTable::registerValues() const
 
 bool PatternTable::fitsRegisters() const
 {
+    if (!meterDp(m_dp))
+        return false;
     for (int row = 1; row <= RowCount; ++row) {
+        if (holdsNonFinite(text(row)))
+            return false;
         const double value = RoundHalfEven(number(row));
-        if (value < RegisterValue::Min || value > RegisterValue::Max)
+        if (!std::isfinite(value) || value < RegisterValue::Min || value > RegisterValue::Max)
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "RegisterMap.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace RegisterMap {
 
@@ -206,8 +207,10 @@ QString parameterWindowName(int address)
 
 int DecimalCount(int inp, int unit, int dpp)
 {
+    // The meters hold DP-P 0..3; a corrupt value outside that range would otherwise format and
+    // scale every decimal value with a count no meter uses.
     if (inp >= 30)
-        return dpp;
+        return std::clamp(dpp, 0, 3);
     if (unit != 0)
         return inp == 20 ? 1 : 0;
     if ((inp >= 2 && inp <= 5) || inp == 9 || inp == 11 || inp == 20 || inp == 21)

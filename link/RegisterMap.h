@@ -24,5 +24,6 @@ inline const QString ReadOnlyLegend = QStringLiteral(" ==> Read Only Area");
 } // namespace RegisterMap
 
 /// Decimal places of a meter's PV and SV values, from its input type INP, unit UNIT and
-/// decimal-point parameter DP-P: a raw value v stands for v / 10^d.
+/// decimal-point parameter DP-P: a raw value v stands for v / 10^d. Always 0..3: a DP-P outside
+/// the range the meters hold counts as its nearest bound.
 int DecimalCount(int inp, int unit, int dpp);

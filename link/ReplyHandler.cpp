@@ -8,18 +8,9 @@
 
 #include <cmath>
 
-namespace {
-
-// Requests a window addresses to one list entry through the one-shot index.
-bool addressedToOneEntry(int kind)
-{
-    return kind == 51 || kind == 122 || kind == 129 || kind == 300;
-}
-
-} // namespace
-
-ReplyHandler::ReplyHandler(LinkState& state, MeterTables& tables, PatternTable& pattern)
-    : m_state(state), m_tables(tables), m_pattern(pattern)
+ReplyHandler::ReplyHandler(LinkState& state, MeterTables& tables, PatternTable& pattern,
+                           LinkRequest& current)
+    : m_state(state), m_tables(tables), m_pattern(pattern), m_current(current)
 {
 }
 
@@ -30,74 +21,94 @@ int ReplyHandler::listStation() const
 
 ReplyHandler::Next ReplyHandler::onFailedEarly()
 {
+    m_answered = false;
     book(Outcome::FailedEarly);
-    return Next::Repeat;
+    return failure(Next::ClearAndStep);
 }
 
 ReplyHandler::Next ReplyHandler::onCompleteReply(const QByteArray& reply,
                                                  const QList<int>& sentAddresses,
-                                                 int checksumLength)
+                                                 int checksumLength, bool handle)
 {
+    m_answered = false;
     switch (ReplyAssembler::judge(reply, checksumLength)) {
     case ReplyAssembler::Verdict::ChecksumError:
         book(Outcome::ChecksumError);
-        return Next::Repeat;
+        return failure(Next::ClearAndStep);
     case ReplyAssembler::Verdict::Bad:
         book(Outcome::Bad);
-        return Next::Repeat;
+        return failure(Next::ClearAndStep);
     case ReplyAssembler::Verdict::Good:
         break;
     }
+    // A reply that does not carry every value asked is a bad reply: booked as good, its
+    // meter would be recorded with its last values as if they were fresh.
+    QList<QString> values;
+    if (RequestKinds::frameOf(m_state.currentKind) == RequestKinds::Frame::Read) {
+        for (int i = 0; i < sentAddresses.size(); ++i) {
+            const auto hex = FrameCodec::readReplyValue(reply, i, checksumLength);
+            if (!hex) {
+                book(Outcome::Bad);
+                return failure(Next::ClearAndStep);
+            }
+            values.append(FrameCodec::hexToSignedText(*hex));
+        }
+    }
     book(Outcome::Good);
-    m_state.timeoutCount = 0;
     Next next = Next::Step;
-    // A reply too short for what was asked: the same request goes out again.
-    if (!handleGoodReply(reply, sentAddresses, checksumLength, &next))
-        return Next::Repeat;
+    if (!handle) {
+        // Given up while its frame was on the line: booked, but nothing stored and nothing
+        // follows; polling goes on where it was.
+        m_state.failureCount = 0;
+        m_answered = true;
+        m_state.currentKind = 11;
+        return next;
+    }
+    handleGoodReply(reply, values, sentAddresses, checksumLength, &next);
+    m_state.failureCount = 0;
+    m_answered = true;
     return next;
 }
 
 ReplyHandler::Next ReplyHandler::onTimeout()
 {
+    m_answered = false;
     book(Outcome::Timeout);
-    if (++m_state.timeoutCount < 3)
-        return Next::Step;
-    m_state.timeoutCount = 0;
-    const int last = int(m_state.usableList.size()) - 1;
-    if (m_state.currentKind != 1) {
-        // A request meant for one meter is dropped when that meter stays silent: kept, it
-        // would follow the cursor to the next meter and command the wrong furnace.
-        if (addressedToOneEntry(m_state.currentKind))
-            m_state.currentKind = 11;
-        // A window may have addressed its request to an entry while this one was on the line;
-        // moving on must not re-target it.
+    return failure(Next::Step);
+}
+
+ReplyHandler::Next ReplyHandler::failure(Next below)
+{
+    if (++m_state.failureCount < 3)
+        return below; // the same request goes out again at the next step
+    m_state.failureCount = 0;
+    const int kind = m_state.currentKind;
+    if (kind == 11) {
+        // A window may have addressed its request to an entry while this poll was on the
+        // line; moving on must not re-target it.
         if (m_state.oneShotIndex < 0)
             m_state.oneShotIndex = nextIdentifiedAfter(m_state.cursor);
-        return Next::Step;
+        return below;
+    }
+    if (kind != 1) {
+        // A request for one meter that fails three times is dropped: kept, it would hold the
+        // line, or follow the cursor to another meter.
+        return Next::Drop;
     }
     emit linkMessage(QStringLiteral("Meter [%1] ==> Communication Error.").arg(listStation()));
     m_state.identified[m_state.cursor] = false;
-    if (m_state.cursor < last) {
-        m_state.cursor = m_state.oneShotIndex = m_state.cursor + 1;
-        m_state.pendingKind = 1;
-        return Next::Step;
+    if (m_state.cursor < m_state.usableList.size() - 1) {
+        ++m_state.cursor;
+        return below;
     }
-    return endIdentification(false);
+    const Next end = endIdentification(false);
+    return end == Next::Step ? below : end;
 }
 
-bool ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<int>& sentAddresses,
-                                   int checksumLength, Next* next)
+void ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<QString>& values,
+                                   const QList<int>& sentAddresses, int checksumLength, Next* next)
 {
     const int kind = m_state.currentKind;
-    QList<QString> values;
-    if (RequestKinds::frameOf(kind) == RequestKinds::Frame::Read) {
-        for (int i = 0; i < sentAddresses.size(); ++i) {
-            const auto hex = FrameCodec::readReplyValue(reply, i, checksumLength);
-            if (!hex)
-                return false;
-            values.append(FrameCodec::hexToSignedText(*hex));
-        }
-    }
 
     if (kind == 1) {
         m_tables.status[m_state.cursor].model =
@@ -109,12 +120,10 @@ bool ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<int>& se
             m_state.meterSelected = true;
             emit selectedMeterChanged(m_state.selectedStation);
         }
-        if (m_state.cursor < m_state.usableList.size() - 1) {
-            m_state.cursor = m_state.oneShotIndex = m_state.cursor + 1;
-            m_state.pendingKind = 1;
-        } else {
+        if (m_state.cursor < m_state.usableList.size() - 1)
+            ++m_state.cursor;
+        else
             *next = endIdentification(true);
-        }
     } else if (kind == 11) {
         MonitoringRecord& record = m_tables.monitoring[m_state.cursor];
         for (int i = 0; i < MonitoringRecord::FieldCount; ++i)
@@ -166,19 +175,17 @@ bool ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<int>& se
     } else if (kind == 105) {
         *next = Next::InputPause; // the meter re-ranges after an input-type change
     } else if (kind == 200) {
-        // Scaled apart: a value pushed past the 16-bit range would wrap into another set
-        // value on the line, so then nothing is sent and the pattern stays as it was.
-        PatternTable scaled = m_pattern;
+        // The pattern the editor showed at the click, scaled apart: a value pushed past the
+        // 16-bit range would wrap into another set value on the line, so then nothing is
+        // sent and the pattern stays as it was.
+        PatternTable scaled = m_current.pattern.value_or(m_pattern);
         scaled.rescale(values[0].toInt());
         if (scaled.fitsRegisters()) {
+            m_current.pattern = scaled;
             m_pattern = scaled;
             m_state.currentKind = 201;
         } else {
-            if (m_state.waitingWindow)
-                emit patternMessage(
-                    QStringLiteral("Pattern Data - Send Fail. (value out of range)"));
-            m_state.cursor = firstIdentified();
-            m_state.currentKind = 11;
+            *next = Next::DropOutOfRange;
         }
     } else if (kind == 201) {
         if (m_state.waitingWindow)
@@ -189,7 +196,6 @@ bool ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<int>& se
     } else {
         m_state.currentKind = 11; // 100, 112, 122, 129, 300
     }
-    return true;
 }
 
 ReplyHandler::Next ReplyHandler::endIdentification(bool byReply)
@@ -201,32 +207,38 @@ ReplyHandler::Next ReplyHandler::endIdentification(bool byReply)
         if (!anyGood)
             return Next::Close;
     }
-    emit identificationEnded();
+    // A reconnect keeps the meter that was selected when it answered again; one that did not
+    // gives way to the first that did.
+    const int selected = int(m_state.usableList.indexOf(m_state.selectedStation));
+    if (selected < 0 || !m_state.identified.value(selected)) {
+        m_state.selectedIndex = firstIdentified();
+        m_state.selectedStation = m_state.usableList.value(m_state.selectedIndex);
+        m_state.meterSelected = true;
+        emit selectedMeterChanged(m_state.selectedStation);
+    } else {
+        m_state.selectedIndex = selected;
+    }
     m_state.cursor = firstIdentified();
-    if (byReply)
-        m_state.currentKind = 11;
-    else
-        m_state.pendingKind = 21;
+    m_state.currentKind = 11;
+    emit identificationEnded(byReply);
     return Next::Step;
 }
 
 int ReplyHandler::firstIdentified() const
 {
-    const int index = int(m_state.identified.indexOf(true));
-    return index < 0 ? 0 : index;
+    return m_state.firstIdentified();
 }
 
 int ReplyHandler::nextIdentifiedAfter(int index) const
 {
-    for (int i = index + 1; i < m_state.identified.size(); ++i)
-        if (m_state.identified[i])
-            return i;
-    return firstIdentified();
+    return m_state.nextIdentifiedAfter(index);
 }
 
 void ReplyHandler::book(Outcome outcome)
 {
-    const int i = m_state.cursor;
+    // On the rows of the meter the frame went to: a failed write to the selected meter must
+    // not turn another meter's row "NG".
+    const int i = int(m_state.usableList.indexOf(m_current.station));
     if (i < 0 || i >= m_tables.status.size())
         return;
     StatusRow& status = m_tables.status[i];

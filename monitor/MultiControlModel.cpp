@@ -98,6 +98,8 @@ QVariant MultiControlModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole:
+        if (!m_commandsAvailable && MCR::isCommandColumn(column))
+            return QBrush(color(column, row), Qt::Dense4Pattern);
         return QBrush(color(column, row));
     case Qt::ForegroundRole:
         // The status cell is black after a failed exchange; its text must stay readable.
@@ -144,4 +146,17 @@ void MultiControlModel::refresh(const QList<MonitoringRecord>& monitoring,
             }
         }
     }
+}
+
+void MultiControlModel::setCommandsAvailable(bool available)
+{
+    if (available == m_commandsAvailable)
+        return;
+    m_commandsAvailable = available;
+    if (meterCount() == 0)
+        return;
+    for (int column = 1; column <= MCR::ColumnCount; ++column)
+        if (MCR::isCommandColumn(column))
+            emit dataChanged(cellIndex(column, 1), cellIndex(column, meterCount()),
+                             {Qt::BackgroundRole});
 }

@@ -29,6 +29,11 @@ public:
     /// The refresh rules on every meter row that has a monitoring record and a status row.
     void refresh(const QList<MonitoringRecord>& monitoring, const QList<StatusRow>& status);
 
+    /// While the link is not online the command cells are drawn hatched in their colour, so
+    /// the state they show stays readable and the grid shows that clicks send nothing.
+    void setCommandsAvailable(bool available);
+    bool commandsAvailable() const { return m_commandsAvailable; }
+
     int meterCount() const { return int(m_rows.size()); }
     /// The state of meter row 1..meterCount().
     const MultiControlRows::Row& row(int row) const { return m_rows[row - 1]; }
@@ -43,4 +48,5 @@ public:
 
 private:
     QList<MultiControlRows::Row> m_rows;
+    bool m_commandsAvailable = true;
 };

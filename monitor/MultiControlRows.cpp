@@ -50,6 +50,11 @@ CellKind kindOf(int column)
     return CellKind::Text;
 }
 
+bool isCommandColumn(int column)
+{
+    return kindOf(column) == CellKind::Button || column == SvNoColumn || column == TsvColumn;
+}
+
 QString topCaption(int column)
 {
     switch (column) {

@@ -42,6 +42,10 @@ enum class CellKind
 
 CellKind kindOf(int column);
 
+/// Whether a click on the column's cells commands the row's meter: the mode, program and AT
+/// buttons, and SV NO and TSV, which open the SV dialog.
+bool isCommandColumn(int column);
+
 /// The two header rows: the top caption of a column ("MOD" over 7..9, empty on 8 and 9) and
 /// the caption under it (empty where the top caption covers both rows).
 QString topCaption(int column);

@@ -137,10 +137,10 @@ SingleMeterPanel::SingleMeterPanel(LinkEngine* engine, QWidget* parent)
 
     for (int i = 0; i < 3; ++i)
         connect(m_modeButtons[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { m_engine->requestWrite(100, {100}, {i}); });
+                [this, i] { postWrite(100, {100}, {i}); });
     for (int i = 0; i < 2; ++i)
         connect(m_progButtons[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { m_engine->requestWrite(100, {101}, {i}); });
+                [this, i] { postWrite(100, {101}, {i}); });
     connect(m_atButton, &QPushButton::clicked, this, &SingleMeterPanel::commandAutoTuning);
     connect(m_svNoBox, &QLineEdit::returnPressed, this, &SingleMeterPanel::confirmSvNo);
     connect(m_tsvBox, &QLineEdit::returnPressed, this, &SingleMeterPanel::confirmTsv);
@@ -395,7 +395,7 @@ void SingleMeterPanel::confirmSvNo()
 {
     const int svNo = svNoEntryValue(m_svNoBox->text());
     m_svNoBox->setText(QString::number(svNo));
-    m_engine->requestWrite(100, {300}, {svNo});
+    postWrite(100, {300}, {svNo});
     m_svNoBox->hide();
 }
 
@@ -415,7 +415,7 @@ void SingleMeterPanel::confirmTsv()
         m_tsvBox->selectAll();
         return;
     }
-    m_engine->requestWrite(100, {300 + svNo}, {value.raw});
+    postWrite(100, {300 + svNo}, {value.raw});
     m_tsvBox->hide();
 }
 
@@ -424,5 +424,18 @@ void SingleMeterPanel::commandAutoTuning()
     // Tuning is refused in program mode and with manual output.
     if (isActive(m_modeButtons[1]) || m_manLamp->isLit())
         return;
-    m_engine->request(112);
+    // The value (0 while the button shows tuning running, else 4) is fixed as it is posted.
+    postWrite(112, {}, {});
+}
+
+void SingleMeterPanel::postWrite(int kind, const QList<int>& addresses, const QList<int>& values)
+{
+    // For the meter the panel shows now; the link sends it there or reports it dropped.
+    LinkRequest request;
+    request.kind = kind;
+    request.station = m_engine->state().selectedStation;
+    request.addresses = addresses;
+    request.values = values;
+    if (m_engine->post(request) == 0)
+        emit commandRefused(request.station);
 }

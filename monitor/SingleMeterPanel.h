@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -17,8 +18,10 @@ struct PanelView;
 /// The single-meter panel: PV, SV, MV, lamps, mode and program state of the selected meter,
 /// redrawn from the link's monitoring table, and the operator's commands to that meter.
 ///
-/// Commands only fill the link's mailbox; their effect shows once the next monitoring reply
-/// is in. A button that shows a state on red carries the dynamic property "active".
+/// Commands are posted to the link for the selected meter with their values fixed at the click;
+/// their effect shows once the next monitoring reply is in. A command the link refuses at once
+/// is reported by commandRefused; one it gives up later by the link's requestDropped. A button
+/// that shows a state on red carries the dynamic property "active".
 class SingleMeterPanel : public QWidget
 {
     Q_OBJECT
@@ -46,6 +49,8 @@ signals:
     /// In program mode, every refresh: the meter's program runs (PROG = 1) or not. The trend
     /// graph and the recorder follow it.
     void programRunning(bool run);
+    /// The link refused a command at once (it is not online): nothing was sent to the meter.
+    void commandRefused(int station);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +63,7 @@ private:
     void confirmSvNo();
     void confirmTsv();
     void commandAutoTuning();
+    void postWrite(int kind, const QList<int>& addresses, const QList<int>& values);
 
     QPointer<LinkEngine> m_engine;
     QTimer* m_timer = nullptr;

@@ -2,15 +2,18 @@
 
 #include "LinkEngine.h"
 #include "MultiControlModel.h"
+#include "WriteDrops.h"
 #include "frmTQ_MultiSV.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace MCR = MultiControlRows;
 
@@ -83,8 +86,10 @@ frmTQ_Multi::frmTQ_Multi(LinkEngine* engine, QWidget* parent)
     close->setObjectName(QStringLiteral("btnClose"));
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("lblMessage"));
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(m_message, 1);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_view, 1);
@@ -102,6 +107,11 @@ frmTQ_Multi::frmTQ_Multi(LinkEngine* engine, QWidget* parent)
     connect(m_refresh, &QTimer::timeout, this, &frmTQ_Multi::onRefreshTimer);
     m_refresh->start();
 
+    connect(m_engine, &LinkEngine::onlineChanged, this, &frmTQ_Multi::onOnlineChanged);
+    connect(m_engine, &LinkEngine::requestAnswered, this, [this](int id) { m_posted.remove(id); });
+    connect(m_engine, &LinkEngine::requestDropped, this, &frmTQ_Multi::onRequestDropped);
+    onOnlineChanged(m_engine->isOnline());
+
     const int shownRows = qBound(3, m_model->meterCount(), 20);
     resize(gridWidth + 40, (MultiControlModel::HeaderRows + shownRows) * 20 + 70);
 }
@@ -118,24 +128,81 @@ void frmTQ_Multi::onRefreshTimer()
     m_refresh->start();
 }
 
+QString frmTQ_Multi::message() const
+{
+    return m_message->text();
+}
+
+QString frmTQ_Multi::offlineClickText(int station)
+{
+    return QStringLiteral("Meter [%1] ==> Not Sent, Link Offline.").arg(station);
+}
+
+int frmTQ_Multi::stationOf(int row) const
+{
+    return m_engine->state().usableList.value(row - 1, 0);
+}
+
 void frmTQ_Multi::clickCell(int column, int row)
 {
     if (row < 1 || row > m_model->meterCount())
         return;
     const MCR::CellCommand command = MCR::cellCommand(column, m_model->row(row));
+    if (!command.svDialog && command.kind == 0)
+        return;
+    const int station = stationOf(row);
+    // While the meters are being identified a command would go nowhere it should.
+    if (!m_engine->isOnline()) {
+        showOfflineMessage(offlineClickText(station));
+        return;
+    }
     if (command.svDialog) {
         frmTQ_MultiSV dialog(m_engine, row, this);
         runDialog(&dialog);
         return;
     }
-    if (command.kind == 0)
-        return;
-    // Aimed at the row's meter through the cursor, never at the selected meter.
-    m_engine->setOneShotIndex(row - 1);
+    // The row's station and the value the row showed, fixed now: neither the selected meter
+    // nor a later refresh can change what goes out.
+    LinkRequest request;
+    request.kind = command.kind;
+    request.station = station;
     if (command.kind == 300)
-        m_engine->requestWrite(300, {command.address}, {command.value});
-    else
-        m_engine->requestFixedWrite(command.kind, {command.value});
+        request.addresses = {command.address};
+    request.values = {command.value};
+    const int id = m_engine->post(request);
+    if (id == 0) {
+        m_offlineMessage = false;
+        m_message->setText(WriteDrops::sendFailText(station));
+        return;
+    }
+    m_posted.insert(id, station);
+}
+
+void frmTQ_Multi::onRequestDropped(int id, int, int station, LinkRequest::Drop)
+{
+    if (!m_posted.remove(id))
+        return;
+    m_offlineMessage = false;
+    m_message->setText(WriteDrops::sendFailText(station));
+}
+
+void frmTQ_Multi::onOnlineChanged(bool online)
+{
+    m_model->setCommandsAvailable(online);
+    if (online) {
+        if (std::exchange(m_offlineMessage, false))
+            m_message->clear();
+        return;
+    }
+    // A failure already shown stays: the operator must learn of it; a click says the rest.
+    if (m_offlineMessage || m_message->text().isEmpty())
+        showOfflineMessage(OfflineText);
+}
+
+void frmTQ_Multi::showOfflineMessage(const QString& text)
+{
+    m_offlineMessage = true;
+    m_message->setText(text);
 }
 
 int frmTQ_Multi::runDialog(QDialog* dialog)

@@ -52,19 +52,36 @@ frmTQ_MultiSV::frmTQ_MultiSV(LinkEngine* engine, int row, QWidget* parent)
 
     // Until the meter's own values are in, there is nothing to edit: typing would be
     // overwritten by them.
-    m_svNo->setEnabled(false);
-    for (QLineEdit* box : m_boxes)
-        box->setEnabled(false);
+    setFieldsEnabled(false);
 
     connect(m_engine, &LinkEngine::svDialogValues, this, &frmTQ_MultiSV::onValues);
+    connect(m_engine, &LinkEngine::requestAnswered, this, &frmTQ_MultiSV::onAnswered);
+    connect(m_engine, &LinkEngine::requestDropped, this, &frmTQ_MultiSV::onDropped);
+    connect(m_engine, &LinkEngine::onlineChanged, this, &frmTQ_MultiSV::onOnlineChanged);
+    if (!m_engine->isOnline()) {
+        m_linkLost = true;
+        m_message->setText(OfflineText);
+        return;
+    }
     m_engine->setWaitingWindow(true);
-    m_engine->setOneShotIndex(row - 1);
-    m_engine->request(51);
+    LinkRequest read;
+    read.kind = 51;
+    read.station = m_station;
+    m_readId = m_engine->post(read);
+    if (m_readId == 0) {
+        m_engine->setWaitingWindow(false);
+        m_readFailed = true;
+        m_message->setText(ReceiveFailText);
+        return;
+    }
     m_message->setText(WaitingText);
 }
 
 frmTQ_MultiSV::~frmTQ_MultiSV()
 {
+    // A box losing its focus as the widgets go would call back into a dialog that is gone.
+    for (QLineEdit* box : m_boxes)
+        disconnect(box, nullptr, this, nullptr);
     closingSequence();
 }
 
@@ -75,14 +92,18 @@ QString frmTQ_MultiSV::message() const
 
 void frmTQ_MultiSV::onValues(const SvDialogValues& values)
 {
+    // Only the answer to this dialog's own read fills the boxes, and only once: what the
+    // operator is editing is never replaced under their hands.
+    if (m_readId == 0 || m_arrived)
+        return;
     // Only this row's meter: values of another meter would be written back to this one.
     if (values.station != m_station) {
         // A late reply to an earlier dialog's read took the waiting flag; this dialog's own
         // read is still to come, and its reply is stored only while the flag is set.
-        if (!m_arrived)
-            m_engine->setWaitingWindow(true);
+        m_engine->setWaitingWindow(true);
         return;
     }
+    m_readId = 0;
     const QString svNo = QString::number(values.svNo);
     int index = m_svNo->findText(svNo, Qt::MatchExactly);
     if (index < 0) {
@@ -98,10 +119,54 @@ void frmTQ_MultiSV::onValues(const SvDialogValues& values)
     for (int i = 0; i < 3; ++i)
         m_boxes[size_t(i)]->setText(values.sv.value(i));
     m_arrived = true;
-    m_svNo->setEnabled(true);
-    for (QLineEdit* box : m_boxes)
-        box->setEnabled(true);
+    setFieldsEnabled(true);
     m_message->clear();
+}
+
+void frmTQ_MultiSV::onAnswered(int id)
+{
+    if (id == 0 || id != m_writeId)
+        return;
+    m_writeId = 0;
+    QDialog::accept();
+}
+
+void frmTQ_MultiSV::onDropped(int id, int, int, LinkRequest::Drop)
+{
+    if (id == 0)
+        return;
+    if (id == m_readId) {
+        // The meter did not answer three times: nothing arrived, so OK stays without values.
+        m_readId = 0;
+        m_readFailed = true;
+        m_engine->setWaitingWindow(false);
+        if (!m_linkLost)
+            m_message->setText(ReceiveFailText);
+    } else if (id == m_writeId) {
+        m_writeId = 0;
+        setFieldsEnabled(m_arrived);
+        m_ok->setEnabled(true);
+        m_message->setText(m_linkLost ? OfflineText : SendFailText);
+    }
+}
+
+void frmTQ_MultiSV::onOnlineChanged(bool online)
+{
+    if (online)
+        return;
+    // What the dialog shows was read before the link went down and the meter may have changed
+    // since: it writes nothing more until it is opened again and reads afresh.
+    m_linkLost = true;
+    if (m_readId != 0)
+        m_engine->setWaitingWindow(false);
+    m_message->setText(OfflineText);
+}
+
+void frmTQ_MultiSV::setFieldsEnabled(bool enabled)
+{
+    m_svNo->setEnabled(enabled);
+    for (QLineEdit* box : m_boxes)
+        box->setEnabled(enabled);
 }
 
 bool frmTQ_MultiSV::finishBox(QLineEdit* box)
@@ -130,8 +195,14 @@ bool frmTQ_MultiSV::finishEdits()
 
 void frmTQ_MultiSV::accept()
 {
+    if (m_writeId != 0)
+        return;
+    if (m_linkLost) {
+        m_message->setText(OfflineText);
+        return;
+    }
     if (!m_arrived) {
-        m_message->setText(WaitingText);
+        m_message->setText(m_readFailed ? ReceiveFailText : WaitingText);
         return;
     }
     const bool unseen = m_correctionUnseen;
@@ -139,12 +210,22 @@ void frmTQ_MultiSV::accept()
     if (!finishEdits() || unseen)
         return;
 
-    QList<int> values{RoundToInt(LeadingNumber(m_svNo->currentText()))};
+    // Exactly the texts the boxes show, scaled by the decimals they were shown with.
+    LinkRequest write;
+    write.kind = 129;
+    write.station = m_station;
+    write.values = {RoundToInt(LeadingNumber(m_svNo->currentText()))};
     for (QLineEdit* box : m_boxes)
-        values << RegisterValue::fromEntry(box->text(), m_decimals).raw;
-    m_engine->setOneShotIndex(m_row - 1);
-    m_engine->requestFixedWrite(129, values);
-    QDialog::accept();
+        write.values << RegisterValue::fromEntry(box->text(), m_decimals).raw;
+    m_writeId = m_engine->post(write);
+    if (m_writeId == 0) {
+        m_message->setText(SendFailText);
+        return;
+    }
+    // The fields stay as written until the meter answers or the link gives the write up.
+    setFieldsEnabled(false);
+    m_ok->setEnabled(false);
+    m_message->setText(SendingText);
 }
 
 void frmTQ_MultiSV::done(int result)
@@ -158,7 +239,15 @@ void frmTQ_MultiSV::closingSequence()
     if (m_closed)
         return;
     m_closed = true;
-    // A reply still on its way must not fill a dialog that is gone.
+    disconnect(m_engine, nullptr, this, nullptr);
+    // A reply still on its way must not fill a dialog that is gone, and nothing the dialog
+    // asked for goes out after it closed: Cancel during a write gives the write up.
     m_engine->setWaitingWindow(false);
-    disconnect(m_engine, &LinkEngine::svDialogValues, this, &frmTQ_MultiSV::onValues);
+    QList<int> unfinished;
+    if (m_readId != 0)
+        unfinished << 51;
+    if (m_writeId != 0)
+        unfinished << 129;
+    if (!unfinished.isEmpty())
+        m_engine->withdraw(unfinished);
 }

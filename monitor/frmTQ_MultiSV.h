@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinkRequest.h"
+
 #include <QDialog>
 #include <array>
 #include <vector>
@@ -18,12 +20,24 @@ struct SvDialogValues;
 /// the set values of a running meter. Values are taken only from the row's own station. Each
 /// box passes the 16-bit guard when its edit ends and again at OK; a box the guard changed holds
 /// OK once, so that nothing is written that the operator has not seen.
+///
+/// Every exchange ends with an answer or a message: a read the link gives up shows "SV Data -
+/// Receive Fail."; OK keeps the dialog open, its fields locked, until the meter answers the
+/// write (the dialog closes) or the link gives it up ("SV Data - Send Fail.", the fields open
+/// again for another OK or Cancel). Once the link has gone offline the dialog writes nothing
+/// more until it is opened again.
 class frmTQ_MultiSV : public QDialog
 {
     Q_OBJECT
 public:
     /// Shown until the meter's values arrive, and again when OK is pressed before that.
     static inline const QString WaitingText = QStringLiteral("Waiting for the meter's values.");
+    static inline const QString ReceiveFailText = QStringLiteral("SV Data - Receive Fail.");
+    static inline const QString SendingText = QStringLiteral("SV Data - Sending ...");
+    static inline const QString SendFailText = QStringLiteral("SV Data - Send Fail.");
+    /// Shown when the link goes offline while the dialog is open, and at every OK after that.
+    static inline const QString OfflineText =
+        QStringLiteral("SV Data - Link Offline, not sent. Open SV Setting again.");
 
     /// Sets the waiting-window flag and asks the link for the values of the meter at list
     /// index row - 1.
@@ -34,6 +48,8 @@ public:
     /// The station of the row's meter, the only one whose values this dialog takes.
     int station() const { return m_station; }
     bool valuesArrived() const { return m_arrived; }
+    /// A write posted by OK is waiting for the meter's answer.
+    bool isWriting() const { return m_writeId != 0; }
     /// The meter's decimal count from the values read; what OK scales the boxes by.
     int decimals() const { return m_decimals; }
     QString message() const;
@@ -44,6 +60,10 @@ public slots:
 
 private:
     void onValues(const SvDialogValues& values);
+    void onAnswered(int id);
+    void onDropped(int id, int kind, int station, LinkRequest::Drop reason);
+    void onOnlineChanged(bool online);
+    void setFieldsEnabled(bool enabled);
     bool finishBox(QLineEdit* box);
     bool finishEdits();
     void closingSequence();
@@ -52,7 +72,11 @@ private:
     int m_row;
     int m_station = 0;
     int m_decimals = 0;
+    int m_readId = 0;  // the read of the meter's values, until its values or its drop
+    int m_writeId = 0; // OK's write, until it is answered or dropped
     bool m_arrived = false;
+    bool m_readFailed = false;
+    bool m_linkLost = false; // the link went offline since the dialog opened
     bool m_closed = false;
     bool m_correctionUnseen = false; // the guard corrected a box as OK was pressed
     QComboBox* m_svNo;

@@ -134,14 +134,11 @@ Rule ruleOf(int address)
     }
 }
 
-// v / 10^decimals with exactly `decimals` digits after the point (none for a negative count).
-// An integral value, which is all a register holds, is written from its digits so that no
-// binary fraction can move the last decimal.
+// v / 10^decimals with exactly `decimals` digits after the point. An integral value, which is
+// all a register holds, is written from its digits so that no binary fraction can move the last
+// decimal. The meter's decimal count is 0..3 (DecimalCount bounds a corrupt DP-P).
 QString scaled(double v, int decimals)
 {
-    // A register holds 16 bits, so no sane count lies outside this range; the bound keeps a
-    // corrupt image from asking for an absurd number of digits.
-    decimals = std::clamp(decimals, -32768, 32767);
     if (v == std::floor(v) && std::abs(v) <= double(std::numeric_limits<int>::max()))
         return RegisterValue::entryText(int(v), decimals);
     return QString::number(v / std::pow(10.0, decimals), 'f', std::max(decimals, 0));

@@ -184,6 +184,26 @@ QList<int> values(ParameterDialog dialog, const QStringList& texts, int d)
     return list;
 }
 
+KeptValues valuesKeeping(ParameterDialog dialog, const QStringList& texts, int d,
+                         const Shown& shown)
+{
+    const QList<Encoding> encodings = encodingsOf(dialog);
+    KeptValues kept;
+    kept.values = values(dialog, texts, d);
+    for (int i = 0; i < encodings.size(); ++i) {
+        const QString text = texts.value(i);
+        if (i >= shown.raw.size() || i >= shown.texts.size() || text != shown.texts.at(i))
+            continue;
+        const Encoding encoding = encodings.at(i);
+        if (scaleDecimals(encoding, 0) < 0) { // a code field
+            kept.values[i] = shown.raw.at(i);
+        } else if (encode(encoding, text, shown.decimals) != shown.raw.at(i) && kept.inexact < 0) {
+            kept.inexact = i;
+        }
+    }
+    return kept;
+}
+
 int inputDecimals(const QString& inp, const QString& unit, const QString& dpp)
 {
     return DecimalCount(RoundToInt(LeadingNumber(inp)), unit == QStringLiteral("℉") ? 1 : 0,

@@ -45,6 +45,32 @@ int encode(Encoding encoding, const QString& text, int d);
 /// text per register (missing texts count as empty).
 QList<int> values(ParameterDialog dialog, const QStringList& texts, int d);
 
+/// What a dialog's fields showed when it opened, loaded from the parameter screen: the texts in
+/// register order, the register values the screen formatted them from, and the decimal count
+/// that formatted the × 10^d texts.
+struct Shown
+{
+    QStringList texts;
+    QList<int> raw;
+    int decimals = 0;
+};
+
+/// A value list built against what the fields showed.
+struct KeptValues
+{
+    QList<int> values;
+    /// The position of a field left as shown whose text does not give its register value back
+    /// (with the shown decimals); −1 when there is none. Such a list must not be written.
+    int inexact = -1;
+};
+
+/// The value list of a dialog loaded from the screen. A field whose text is still the one it
+/// showed writes what the meter holds: a code field the code the screen named (a catch-all
+/// name such as "AUTO" covers several codes), a number field its text, which must give the
+/// shown register value back exactly. Every other field is encoded with d, as `values` does.
+KeptValues valuesKeeping(ParameterDialog dialog, const QStringList& texts, int d,
+                         const Shown& shown);
+
 /// The decimal count the input dialog writes with: DecimalCount of its own INP, unit ("℉" 1,
 /// else 0) and DP-P texts (the new settings, not the meter's current ones).
 int inputDecimals(const QString& inp, const QString& unit, const QString& dpp);

@@ -1,11 +1,14 @@
 #include "ParamDialog.h"
 
 #include "OkCancelRow.h"
+#include "ParameterSession.h"
+#include "RegisterMap.h"
 #include "RegisterValue.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,7 +23,18 @@ ParamDialog::ParamDialog(ParameterDialog dialog, const QString& caption, int dec
     m_form = new QFormLayout;
     m_body->addLayout(m_form);
     outer->addLayout(m_body);
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("lblSendFail"));
+    m_refusal->setWordWrap(true);
+    m_refusal->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    m_refusal->hide();
+    outer->addWidget(m_refusal);
     outer->addLayout(makeOkCancelRow(this, &m_ok));
+}
+
+void ParamDialog::setShownValues(const QList<int>& raw)
+{
+    m_shown = GroupWrite::Shown{fieldTexts(), raw, m_decimals};
 }
 
 void ParamDialog::setListText(QComboBox* list, const QString& text)
@@ -108,6 +122,26 @@ void ParamDialog::accept()
     m_correctionUnseen = false;
     if (!finishEdits() || unseen)
         return;
-    m_request = buildRequest(GroupWrite::values(m_dialog, fieldTexts(), writeDecimals()));
+    const QStringList texts = fieldTexts();
+    if (!m_shown) {
+        m_request = buildRequest(GroupWrite::values(m_dialog, texts, writeDecimals()));
+        QDialog::accept();
+        return;
+    }
+    const GroupWrite::KeptValues kept =
+        GroupWrite::valuesKeeping(m_dialog, texts, writeDecimals(), *m_shown);
+    if (kept.inexact >= 0) {
+        // Writing it would change a value the operator did not touch.
+        const int address = GroupWrite::registersOf(m_dialog).value(kept.inexact);
+        m_refusal->setText(ParameterSession::SendFail + QLatin1Char(' ') +
+                           QStringLiteral("%1 shows %2, which does not give the meter's value %3 "
+                                          "back. Nothing was sent.")
+                               .arg(RegisterMap::parameterWindowName(address),
+                                    texts.value(kept.inexact),
+                                    QString::number(m_shown->raw.value(kept.inexact))));
+        m_refusal->show();
+        return;
+    }
+    m_request = buildRequest(kept.values);
     QDialog::accept();
 }

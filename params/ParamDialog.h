@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -36,6 +38,11 @@ struct GroupWriteRequest
 /// the correction came from the OK gesture itself (Return in the field, or the press on OK that
 /// ended the edit). Otherwise OK turns the field texts into the value list (GroupWrite) and
 /// closes.
+///
+/// Given the register values the screen formatted its texts from (setShownValues), a field the
+/// operator left as loaded writes what the meter holds, and OK refuses, with the dialog left
+/// open and "Parameter Data - Send Fail." in its message line, when a number field left as
+/// loaded does not give its register value back.
 class ParamDialog : public QDialog
 {
     Q_OBJECT
@@ -43,6 +50,9 @@ public:
     /// The write the OK step asked for; kind 0 while the dialog was not accepted.
     const GroupWriteRequest& writeRequest() const { return m_request; }
     ParameterDialog dialog() const { return m_dialog; }
+    /// The register values the loaded texts were formatted from, in the order of the dialog's
+    /// registers; the fields' texts as they stand now count as the loaded ones.
+    void setShownValues(const QList<int>& raw);
 
     /// Shows the text as the list's current entry: the matching entry, or, for a text the
     /// list does not hold (a code the meter has that the list lacks, or an empty text), an
@@ -53,7 +63,7 @@ public slots:
     void accept() override;
 
 protected:
-    /// decimals: d of the selected meter's monitoring record, for the × 10^d fields.
+    /// decimals: the d that formatted the screen's × 10^d texts, for the × 10^d fields.
     ParamDialog(ParameterDialog dialog, const QString& caption, int decimals, QWidget* parent);
 
     /// The "caption: field" rows.
@@ -100,6 +110,8 @@ private:
     QFormLayout* m_form;
     QVBoxLayout* m_body;
     QList<Field> m_fields;
+    std::optional<GroupWrite::Shown> m_shown;
+    QLabel* m_refusal;
     GroupWriteRequest m_request;
     QPushButton* m_ok = nullptr;
     bool m_correctionUnseen = false; // a limit corrected a field as OK was pressed

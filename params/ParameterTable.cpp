@@ -1,7 +1,9 @@
 #include "ParameterTable.h"
 
 #include "FormatParameter.h"
+#include "Numbers.h"
 #include "ParameterLayout.h"
+#include "RegisterImage.h"
 
 #include <QBrush>
 #include <QColor>
@@ -113,15 +115,27 @@ QVariant ParameterTable::data(const QModelIndex& index, int role) const
     }
 }
 
+int ParameterTable::rawValue(int address) const
+{
+    if (address < 0 || address >= RegisterMap::AddressCount)
+        return 0;
+    return m_raw[size_t(address)];
+}
+
 void ParameterTable::refresh(const RegisterImage& image)
 {
+    // The dialogs parse the texts with these decimals, not with whatever the meter's settings
+    // say by the time a dialog opens.
+    m_decimals = image.decimals();
     for (int column = 2; column <= PL::ColumnCount; column += 2) {
         const int lastRow =
             PL::groupOfColumn(column) == ProgramGroup ? ProgramLastRow : PL::RowCount;
         for (int row = 1; row <= lastRow; ++row) {
             if (isLegend(column, row))
                 continue;
-            const QString shown = FormatParameter(PL::addressOf(column, row), image);
+            const int address = PL::addressOf(column, row);
+            const QString shown = FormatParameter(address, image);
+            m_raw[size_t(address)] = RoundToInt(image.number(address));
             QString& current = cell(column, row);
             if (shown == current)
                 continue;

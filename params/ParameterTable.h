@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RegisterMap.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <array>
@@ -29,12 +31,21 @@ public:
     /// The model index of data cell (column, row).
     QModelIndex cellIndex(int column, int row) const;
     /// Re-applies FormatParameter to every value cell. The legend cell is never written, and
-    /// the PROGRAM group only down to its last register (row 26).
+    /// the PROGRAM group only down to its last register (row 26). Keeps, with the texts, the
+    /// register values they were made from and the decimal count that formatted them.
     void refresh(const RegisterImage& image);
+
+    /// The decimal count the × 10^d texts were formatted with at the last refresh.
+    int decimals() const { return m_decimals; }
+    /// The register value the shown text of this address was formatted from at the last
+    /// refresh; 0 for an address not shown (or before the first refresh).
+    int rawValue(int address) const;
 
 private:
     QString& cell(int column, int row);
     const QString& cell(int column, int row) const;
 
     std::array<QString, 14 * 38> m_cells;
+    std::array<int, RegisterMap::AddressCount> m_raw{};
+    int m_decimals = 0;
 };

@@ -3,6 +3,7 @@
 #include "LinkEngine.h"
 #include "ParamDialog.h"
 #include "ParameterLayout.h"
+#include "ParameterSession.h"
 #include "ParameterTable.h"
 #include "frmTQ_P_ALM.h"
 #include "frmTQ_P_AT.h"
@@ -27,7 +28,8 @@
 namespace PL = ParameterLayout;
 
 frmTQ_Parameter::frmTQ_Parameter(LinkEngine* engine, const QString& meterNumber, QWidget* parent)
-    : QDialog(parent), m_engine(engine), m_table(new ParameterTable(this))
+    : QDialog(parent), m_engine(engine), m_session(new ParameterSession(engine, this)),
+      m_table(new ParameterTable(this))
 {
     setObjectName(QStringLiteral("frmTQ_Parameter"));
     setWindowTitle(tr("Parameter"));
@@ -94,9 +96,19 @@ frmTQ_Parameter::frmTQ_Parameter(LinkEngine* engine, const QString& meterNumber,
     m_refresh->setInterval(RefreshMs);
     connect(m_refresh, &QTimer::timeout, this, &frmTQ_Parameter::refresh);
 
-    connect(m_engine, &LinkEngine::parameterProgress, this, &frmTQ_Parameter::setProgress);
-    connect(m_engine, &LinkEngine::parameterMessage, this, &frmTQ_Parameter::setMessage);
-    connect(m_engine, &LinkEngine::parameterRefreshStart, m_refresh, qOverload<>(&QTimer::start));
+    const QList<QMetaObject::Connection> following{
+        connect(m_engine, &LinkEngine::parameterProgress, this, &frmTQ_Parameter::setProgress),
+        connect(m_engine, &LinkEngine::parameterMessage, this, &frmTQ_Parameter::setMessage),
+        connect(m_engine, &LinkEngine::parameterRefreshStart, m_refresh,
+                qOverload<>(&QTimer::start))};
+    connect(m_session, &ParameterSession::message, this, &frmTQ_Parameter::setMessage);
+    // Once its meter is gone, what the link reads is another meter's (or the same meter's for
+    // nobody): the screen keeps the values and the message it shows.
+    connect(m_session, &ParameterSession::meterGone, this, [this, following] {
+        for (const QMetaObject::Connection& connection : following)
+            disconnect(connection);
+        m_refresh->stop();
+    });
 
     // The opening sequence.
     m_meterNo->setText(meterNumber);
@@ -108,7 +120,7 @@ frmTQ_Parameter::frmTQ_Parameter(LinkEngine* engine, const QString& meterNumber,
     m_engine->setWaitingWindow(true);
     setProgress(0);
     setMessage(QStringLiteral("Parameter receiving..."));
-    m_engine->request(21);
+    m_session->startReading();
 
     paintMessageColor();
     m_toggleColor->start();
@@ -133,6 +145,11 @@ QString frmTQ_Parameter::message() const
 int frmTQ_Parameter::progress() const
 {
     return m_progress->value();
+}
+
+int frmTQ_Parameter::station() const
+{
+    return m_session->station();
 }
 
 void frmTQ_Parameter::setMessage(const QString& text)
@@ -161,6 +178,7 @@ void frmTQ_Parameter::paintMessageColor()
 void frmTQ_Parameter::refresh()
 {
     m_table->refresh(m_engine->tables().image);
+    m_session->refreshed();
 }
 
 void frmTQ_Parameter::clickCell(int column, int row)
@@ -169,6 +187,13 @@ void frmTQ_Parameter::clickCell(int column, int row)
     setMessage(click.message);
     if (click.dialog == ParameterDialog::None)
         return;
+    // A dialog loads the shown texts: before a reading has completed they are the image's
+    // older contents (zeros, another meter's values, the values from before a write).
+    const QString refusal = m_session->dialogRefusal();
+    if (!refusal.isEmpty()) {
+        setMessage(refusal);
+        return;
+    }
     std::unique_ptr<ParamDialog> dialog(makeDialog(click.dialog));
     if (!dialog)
         return;
@@ -179,40 +204,51 @@ void frmTQ_Parameter::clickCell(int column, int row)
 ParamDialog* frmTQ_Parameter::makeDialog(ParameterDialog which)
 {
     const ParameterTexts texts = [this](int column, int row) { return cellText(column, row); };
-    // The meter's own decimals: from its monitoring record, or, before the first poll has
-    // filled that, from the input registers this screen has just read of the same meter. An
-    // empty record would read as 0 decimals and write 123.4 as 123 to a one-decimal meter.
-    int decimals = m_engine->tables().image.decimals();
-    const LinkState& state = m_engine->state();
-    const auto& monitoring = m_engine->tables().monitoring;
-    if (state.selectedIndex >= 0 && state.selectedIndex < monitoring.size() &&
-        monitoring[state.selectedIndex].polled)
-        decimals = monitoring[state.selectedIndex].decimals();
+    // The decimals that formatted the shown texts: the meter's settings may have moved on
+    // (its monitoring record follows a DP-P change seconds later), the texts have not.
+    const int decimals = m_table->decimals();
+    ParamDialog* dialog = nullptr;
     switch (which) {
     case ParameterDialog::Input:
-        return new frmTQ_P_IN(texts, decimals, this);
+        dialog = new frmTQ_P_IN(texts, decimals, this);
+        break;
     case ParameterDialog::Control:
-        return new frmTQ_P_Control(texts, decimals, this);
+        dialog = new frmTQ_P_Control(texts, decimals, this);
+        break;
     case ParameterDialog::Output:
-        return new frmTQ_P_OUT(texts, decimals, this);
+        dialog = new frmTQ_P_OUT(texts, decimals, this);
+        break;
     case ParameterDialog::SetValue:
-        return new frmTQ_P_SV(texts, decimals, this);
+        dialog = new frmTQ_P_SV(texts, decimals, this);
+        break;
     case ParameterDialog::AutoTuning:
-        return new frmTQ_P_AT(texts, decimals, this);
+        dialog = new frmTQ_P_AT(texts, decimals, this);
+        break;
     case ParameterDialog::Pid:
-        return new frmTQ_P_PID(texts, decimals, this);
+        dialog = new frmTQ_P_PID(texts, decimals, this);
+        break;
     case ParameterDialog::Alarm:
-        return new frmTQ_P_ALM(texts, decimals, this);
+        dialog = new frmTQ_P_ALM(texts, decimals, this);
+        break;
     case ParameterDialog::HeaterBreak:
-        return new frmTQ_P_HBA(texts, decimals, this);
+        dialog = new frmTQ_P_HBA(texts, decimals, this);
+        break;
     case ParameterDialog::Retransmission:
-        return new frmTQ_P_RET(texts, decimals, this);
+        dialog = new frmTQ_P_RET(texts, decimals, this);
+        break;
     case ParameterDialog::Remote:
-        return new frmTQ_P_Remote(texts, decimals, this);
+        dialog = new frmTQ_P_Remote(texts, decimals, this);
+        break;
     case ParameterDialog::None:
         break;
     }
-    return nullptr;
+    if (!dialog)
+        return nullptr;
+    QList<int> raw;
+    for (int address : GroupWrite::registersOf(which))
+        raw << m_table->rawValue(address);
+    dialog->setShownValues(raw);
+    return dialog;
 }
 
 int frmTQ_Parameter::runDialog(QDialog* dialog)
@@ -225,9 +261,7 @@ void frmTQ_Parameter::postWrite(const ParamDialog& dialog)
     const GroupWriteRequest& request = dialog.writeRequest();
     if (request.kind == 0)
         return;
-    if (!request.rangeValues.isEmpty())
-        m_engine->setRangeValues(request.rangeValues);
-    m_engine->requestFixedWrite(request.kind, request.values);
+    m_session->postWrite(request.kind, request.values, request.rangeValues);
 }
 
 void frmTQ_Parameter::done(int result)
@@ -243,7 +277,6 @@ void frmTQ_Parameter::closingSequence()
     m_closed = true;
     m_toggleColor->stop();
     m_engine->setWaitingWindow(false);
-    const int percent = progress();
-    if (percent > 0 && percent < 100)
-        m_engine->request(11); // abandons the rest of the reading
+    // Gives up the rest of a reading under way; a dialog's write not yet sent still goes out.
+    m_session->close(progress());
 }

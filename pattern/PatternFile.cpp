@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 
 namespace PatternFile {
 
@@ -36,13 +37,23 @@ QString filter()
 
 std::optional<QString> fileName(const QString& chosenPath)
 {
-    if (chosenPath.size() < 3)
+    const qsizetype nameStart = chosenPath.lastIndexOf(QLatin1Char('/')) + 1;
+    const QStringView name = QStringView(chosenPath).mid(nameStart);
+    if (name.isEmpty())
         return std::nullopt;
-    // The rule replaces the extension by "TQP". Where file names ignore case that leaves a
-    // chosen "x.tqp" as the same file; here it would name another one, so keep it.
-    if (chosenPath.right(3).compare(QLatin1String("TQP"), Qt::CaseInsensitive) == 0)
+    // An extension is the last dot of the file's own name and three letters or digits after
+    // it; a name that starts with its only dot (".cfg") is a hidden file, not an extension.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool extension = dot > 0 && name.size() - dot - 1 == 3 &&
+                           std::all_of(name.begin() + dot + 1, name.end(),
+                                       [](QChar c) { return c.isLetterOrNumber(); });
+    if (!extension)
+        return chosenPath + QStringLiteral(".TQP");
+    // Where file names ignore case "x.tqp" is the same file as "x.TQP"; here it would name
+    // another one, so the chosen one is kept.
+    if (name.mid(dot + 1).compare(QLatin1String("TQP"), Qt::CaseInsensitive) == 0)
         return chosenPath;
-    return chosenPath.left(chosenPath.size() - 3) + QStringLiteral("TQP");
+    return chosenPath.left(nameStart + dot + 1) + QStringLiteral("TQP");
 }
 
 bool SavePattern(const QString& path, const PatternTable& table, QString* error)
@@ -79,11 +90,21 @@ bool LoadPattern(const QString& path, PatternTable& table, QString* error)
                          .arg(kRows);
         return false;
     }
+    // The set values are shown and sent in this decimal point: one no meter holds would show
+    // them scaled one way and send them scaled another.
+    const QString dp = data->text(kDpRow, kTextCol);
+    if (!PatternTable::meterDp(dp)) {
+        if (error)
+            *error = QStringLiteral("the decimal point \"%1\" is not a whole number 0..%2")
+                         .arg(dp)
+                         .arg(PatternTable::MaxDp);
+        return false;
+    }
     // Filled apart and taken whole, so the caller's pattern never holds half a file.
     PatternTable loaded;
     for (int row = 1; row <= PatternTable::RowCount; ++row)
         loaded.setText(row, data->text(row, kTextCol));
-    loaded.setDpText(data->text(kDpRow, kTextCol));
+    loaded.setDpText(dp);
     table = loaded;
     return true;
 }

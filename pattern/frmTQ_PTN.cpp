@@ -1,20 +1,21 @@
 #include "frmTQ_PTN.h"
 
 #include "ChartWidget.h"
-#include "ColorValue.h"
 #include "LinkEngine.h"
 #include "Numbers.h"
+#include "PatternChart.h"
 #include "PatternFile.h"
 #include "PatternFormat.h"
 #include "PatternTable.h"
+#include "PatternTransfer.h"
 #include "RegisterValue.h"
 #include "frmTQ_PTN_SEG.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int SegmentCountMax = 10;
-constexpr int PreparedPoints = 99;
 constexpr int GridSvRow = 1;
 constexpr int GridTimeRow = 2;
 
@@ -39,8 +39,6 @@ constexpr int StartSvRow = 3;
 constexpr int EndActionRow = 24;
 constexpr int TimeUnitRow = 25;
 constexpr int StartModeRow = 26;
-
-const QString ReceiveComplete = QStringLiteral("Pattern Data - Receive Complete.");
 
 QTableWidgetItem* fixedItem(const QString& text)
 {
@@ -67,17 +65,10 @@ QLineEdit* field(const QString& name, int width)
     return edit;
 }
 
-// Runs a step under the busy pointer; the chart's redraw can take a moment on a slow machine.
-template <class F> void withBusyCursor(F&& step)
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    step();
-    QGuiApplication::restoreOverrideCursor();
-}
-
 } // namespace
 
-frmTQ_PTN::frmTQ_PTN(LinkEngine* engine, QWidget* parent) : QDialog(parent), m_engine(engine)
+frmTQ_PTN::frmTQ_PTN(LinkEngine* engine, QWidget* parent)
+    : QDialog(parent), m_engine(engine), m_files(engine->pattern())
 {
     setObjectName(QStringLiteral("frmTQ_PTN"));
     setWindowTitle(tr("Pattern"));
@@ -223,13 +214,14 @@ frmTQ_PTN::frmTQ_PTN(LinkEngine* engine, QWidget* parent) : QDialog(parent), m_e
     // Field edits: the text goes into the table as it changes, the limits apply when the edit
     // ends, so the table holds the final text before any transfer or save.
     connect(m_wz, &QLineEdit::textEdited, this, &frmTQ_PTN::editWaitZone);
-    connect(m_wz, &QLineEdit::editingFinished, this, &frmTQ_PTN::finishWaitZone);
+    connect(m_wz, &QLineEdit::editingFinished, this, [this] { noteCorrection(finishWaitZone()); });
     connect(m_wtm1, &QLineEdit::textEdited, this, &frmTQ_PTN::editWaitTime);
     connect(m_wtm2, &QLineEdit::textEdited, this, &frmTQ_PTN::editWaitTime);
-    connect(m_wtm1, &QLineEdit::editingFinished, this, &frmTQ_PTN::finishWaitTime);
-    connect(m_wtm2, &QLineEdit::editingFinished, this, &frmTQ_PTN::finishWaitTime);
+    for (QLineEdit* part : {m_wtm1, m_wtm2})
+        connect(part, &QLineEdit::editingFinished, this,
+                [this] { noteCorrection(finishWaitTime()); });
     connect(m_ssv, &QLineEdit::textEdited, this, &frmTQ_PTN::editStartSv);
-    connect(m_ssv, &QLineEdit::editingFinished, this, &frmTQ_PTN::finishStartSv);
+    connect(m_ssv, &QLineEdit::editingFinished, this, [this] { noteCorrection(finishStartSv()); });
     connect(m_jc, &QComboBox::activated, this,
             [this](int index) { table().setText(EndActionRow, QString::number(index)); });
     connect(m_stc, &QComboBox::activated, this,
@@ -244,23 +236,20 @@ frmTQ_PTN::frmTQ_PTN(LinkEngine* engine, QWidget* parent) : QDialog(parent), m_e
     m_graphTimer->setSingleShot(true);
     m_graphTimer->setInterval(GraphDelayMs);
     connect(m_graphTimer, &QTimer::timeout, this, &frmTQ_PTN::drawChart);
-    m_pollTimer = new QTimer(this);
-    m_pollTimer->setObjectName(QStringLiteral("tmrRefresh"));
-    m_pollTimer->setSingleShot(true);
-    m_pollTimer->setInterval(PollMs);
-    connect(m_pollTimer, &QTimer::timeout, this, &frmTQ_PTN::pollUpload);
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setObjectName(QStringLiteral("tmrRefresh2"));
     m_refreshTimer->setSingleShot(true);
     m_refreshTimer->setInterval(RefreshDelayMs);
     connect(m_refreshTimer, &QTimer::timeout, this, &frmTQ_PTN::reload);
 
-    connect(m_engine, &LinkEngine::patternMessage, this, &frmTQ_PTN::setMessage);
+    m_transfer = new PatternTransfer(m_engine, this);
+    connect(m_transfer, &PatternTransfer::message, this, &frmTQ_PTN::setMessage);
+    connect(m_transfer, &PatternTransfer::tableChanged, this, &frmTQ_PTN::reload);
 
-    // The transfer buttons follow the port as it is now, for the life of the window.
-    const bool portOpen = m_engine->isPortOpen();
-    m_download->setEnabled(portOpen);
-    m_upload->setEnabled(portOpen);
+    // A transfer posted while the port opens or the meters are being identified would be
+    // refused: the buttons follow the link in and out of its online state.
+    setTransfersEnabled(m_engine->isOnline());
+    connect(m_engine, &LinkEngine::onlineChanged, this, &frmTQ_PTN::setTransfersEnabled);
 
     prepareChart();
     reload();
@@ -269,6 +258,10 @@ frmTQ_PTN::frmTQ_PTN(LinkEngine* engine, QWidget* parent) : QDialog(parent), m_e
 frmTQ_PTN::~frmTQ_PTN()
 {
     closingSequence();
+    // The base class hides the window as it goes, which ends the edit of a field with the
+    // focus: its handlers must not run on what is left of this window.
+    for (QLineEdit* edit : {m_wz, m_wtm1, m_wtm2, m_ssv})
+        edit->disconnect(this);
 }
 
 PatternTable& frmTQ_PTN::table() const
@@ -280,7 +273,7 @@ int frmTQ_PTN::dp() const
 {
     // The table's DP as it is now: a download takes the meter's DP into the table before
     // the editor shows it, and an entry must scale by the DP its row will be sent with.
-    return int(qBound(0.0, table().dp(), 9.0));
+    return table().dp();
 }
 
 QString frmTQ_PTN::message() const
@@ -291,9 +284,12 @@ QString frmTQ_PTN::message() const
 void frmTQ_PTN::setMessage(const QString& text)
 {
     m_message->setText(text);
-    // The download took the meter's decimal point into the table: show it in that.
-    if (text == QLatin1String("Pattern Data - Send Complete."))
-        reload();
+}
+
+void frmTQ_PTN::setTransfersEnabled(bool online)
+{
+    m_download->setEnabled(online);
+    m_upload->setEnabled(online);
 }
 
 void frmTQ_PTN::setUnitLabels()
@@ -306,8 +302,6 @@ void frmTQ_PTN::setUnitLabels()
 void frmTQ_PTN::reload()
 {
     const PatternTable& t = table();
-    // Bounded as entries are scaled: a pattern file may hold any DP-P text, and a huge one
-    // would make every SV cell that many digits long.
     const int decimals = dp();
     m_dpLabel->setText(QString::number(decimals));
 
@@ -336,48 +330,18 @@ void frmTQ_PTN::reload()
 
 void frmTQ_PTN::prepareChart()
 {
-    withBusyCursor([this] {
-        m_chart->ChartSetBackColor(ColorValue::fromColor(palette().color(QPalette::Button)));
-        m_chart->ChartOpenValues(ChartWidget::ValueKind::X, 1, PreparedPoints);
-        m_chart->ChartOpenValues(ChartWidget::ValueKind::Y, 1, PreparedPoints);
-        for (int i = 0; i < PreparedPoints; ++i) {
-            m_chart->ChartSetValue(0, i, HIDDEN_VALUE);
-            m_chart->ChartSetXValue(0, i, 0);
-        }
-        m_chart->ChartCloseValues(ChartWidget::ValueKind::X);
-        m_chart->ChartCloseValues(ChartWidget::ValueKind::Y);
-        m_chart->ChartSetTitle(ChartWidget::TitlePosition::Left, tr("Temp"));
-        m_chart->ChartSetTitle(ChartWidget::TitlePosition::Bottom, tr("Time"));
-        m_chart->ChartSet3D(m_3d->isChecked());
-    });
+    PatternChart::prepare(m_chart, palette().color(QPalette::Button), m_3d->isChecked());
 }
 
 void frmTQ_PTN::drawChart()
 {
-    withBusyCursor([this] {
-        QStringList svs;
-        QStringList times;
-        for (int k = 1; k <= SegmentCountMax; ++k) {
-            svs << m_grid->item(GridSvRow, k)->text();
-            times << m_grid->item(GridTimeRow, k)->text();
-        }
-        const QList<QPointF> points = PatternFormat::ChartPoints(svs, times, m_segmentCount);
-        const int count = int(points.size());
-        m_chart->ChartOpenValues(ChartWidget::ValueKind::X, 1, count);
-        m_chart->ChartOpenValues(ChartWidget::ValueKind::Y, 1, count);
-        for (int i = 0; i < count; ++i) {
-            m_chart->ChartSetXValue(0, i, points[i].x());
-            m_chart->ChartSetValue(0, i, points[i].y());
-        }
-        // The chart spans its X axis over the point numbers by itself; here X is time, so
-        // the axis is set to the profile's length. Closing the values then fits the value
-        // axis to the new points and redraws.
-        const double last = count > 0 ? points.last().x() : 0;
-        m_chart->ChartSetAxisMin(ChartWidget::Axis::X, 0);
-        m_chart->ChartSetAxisMax(ChartWidget::Axis::X, std::max(last, 1.0));
-        m_chart->ChartCloseValues(ChartWidget::ValueKind::X);
-        m_chart->ChartCloseValues(ChartWidget::ValueKind::Y);
-    });
+    QStringList svs;
+    QStringList times;
+    for (int k = 1; k <= SegmentCountMax; ++k) {
+        svs << m_grid->item(GridSvRow, k)->text();
+        times << m_grid->item(GridTimeRow, k)->text();
+    }
+    PatternChart::draw(m_chart, PatternFormat::ChartPoints(svs, times, m_segmentCount));
 }
 
 void frmTQ_PTN::clickSegment(int column)
@@ -397,23 +361,33 @@ void frmTQ_PTN::editWaitZone(const QString& text)
     table().setText(WaitZoneRow, text);
 }
 
-void frmTQ_PTN::finishWaitZone()
+bool frmTQ_PTN::finishWaitZone()
 {
     // Stored unscaled, so the register takes the number itself: hold it to 16 bits.
     const RegisterValue value = RegisterValue::fromEntry(m_wz->text(), 0);
     if (!value.clamped)
-        return;
+        return true;
     m_wz->setText(value.boundText);
     editWaitZone(value.boundText);
+    return false;
 }
 
-void frmTQ_PTN::finishEdits()
+bool frmTQ_PTN::finishEdits()
 {
     // A button pressed by its shortcut leaves the focus in the field, so its edit has not
     // ended: the limits run here before the table is sent or saved.
-    finishWaitZone();
-    finishWaitTime();
-    finishStartSv();
+    bool unchanged = finishWaitZone();
+    unchanged = finishWaitTime() && unchanged;
+    unchanged = finishStartSv() && unchanged;
+    return unchanged;
+}
+
+void frmTQ_PTN::noteCorrection(bool unchanged)
+{
+    // The edit ended because a press on Download took the focus: that press must not send
+    // the corrected text before the operator has seen it.
+    if (!unchanged && QApplication::focusWidget() == m_download)
+        m_correctionUnseen = true;
 }
 
 void frmTQ_PTN::editWaitTime()
@@ -422,15 +396,17 @@ void frmTQ_PTN::editWaitTime()
                     NumberText(PatternFormat::timeValue(m_wtm1->text(), m_wtm2->text())));
 }
 
-void frmTQ_PTN::finishWaitTime()
+bool frmTQ_PTN::finishWaitTime()
 {
     const QString first = PatternFormat::limitFirstPart(m_wtm1->text());
     const QString second = PatternFormat::limitSecondPart(m_wtm2->text());
+    const bool unchanged = first == m_wtm1->text() && second == m_wtm2->text();
     if (first != m_wtm1->text())
         m_wtm1->setText(first);
     if (second != m_wtm2->text())
         m_wtm2->setText(second);
     editWaitTime();
+    return unchanged;
 }
 
 void frmTQ_PTN::editStartSv(const QString& text)
@@ -439,14 +415,15 @@ void frmTQ_PTN::editStartSv(const QString& text)
     table().setText(StartSvRow, NumberText(LeadingNumber(text) * std::pow(10.0, dp())));
 }
 
-void frmTQ_PTN::finishStartSv()
+bool frmTQ_PTN::finishStartSv()
 {
     // SSV × 10^DP goes to a 16-bit register: a number past it would wrap into another value.
     const RegisterValue value = RegisterValue::fromEntry(m_ssv->text(), dp());
     if (!value.clamped)
-        return;
+        return true;
     m_ssv->setText(value.boundText);
     editStartSv(value.boundText);
+    return false;
 }
 
 void frmTQ_PTN::newPattern()
@@ -464,94 +441,71 @@ void frmTQ_PTN::openPattern()
 
 void frmTQ_PTN::openFile(const QString& file)
 {
-    m_fileName = file;
-    m_fileLabel->setText(file);
-    const std::optional<QString> path = PatternFile::fileName(file);
-    if (!path)
-        return;
-    if (PatternFile::LoadPattern(*path, table()))
-        reload();
-    else
+    if (m_files.open(file) != PatternFileCommands::Result::Done) {
         setMessage(QStringLiteral("File Open Fail."));
+        return;
+    }
+    showFileName();
+    reload();
+}
+
+void frmTQ_PTN::showFileName()
+{
+    m_fileLabel->setText(m_files.fileName());
 }
 
 void frmTQ_PTN::savePattern()
 {
-    if (m_fileName.isEmpty())
+    if (m_files.fileName().isEmpty()) {
         saveAsPattern();
-    else
-        saveUnderRule();
+        return;
+    }
+    finishEdits();
+    if (m_files.save() == PatternFileCommands::Result::Failed)
+        setMessage(QStringLiteral("File Save Fail."));
 }
 
 void frmTQ_PTN::saveAsPattern()
 {
-    const QString chosen = askSaveFileName(m_fileName);
+    const QString chosen = askSaveFileName(m_files.fileName());
     if (chosen.isEmpty())
         return;
-    m_fileName = chosen;
-    m_fileLabel->setText(chosen);
-    saveUnderRule();
-}
-
-void frmTQ_PTN::saveUnderRule()
-{
     finishEdits();
-    const std::optional<QString> path = PatternFile::fileName(m_fileName);
-    if (!path)
-        return;
+    const PatternFileCommands::Result result = m_files.saveAs(chosen);
     // A file that was not written must not look saved.
-    if (!PatternFile::SavePattern(*path, table()))
+    if (result == PatternFileCommands::Result::Failed)
         setMessage(QStringLiteral("File Save Fail."));
+    showFileName();
 }
 
 void frmTQ_PTN::download()
 {
-    const int selected = m_engine->state().selectedIndex;
-    const auto& monitoring = m_engine->tables().monitoring;
-    if (selected >= 0 && selected < monitoring.size() &&
-        monitoring[selected].number(MonitoringRecord::PROG) == 1) {
+    switch (m_transfer->downloadRefusal()) {
+    case PatternTransfer::Refusal::None:
+        break;
+    case PatternTransfer::Refusal::Offline:
+        return; // the link takes nothing now; the button is disabled
+    case PatternTransfer::Refusal::NotPolled:
+        // Whether the program runs is not known yet after the link came online.
+        showMessageBox(QStringLiteral("Disable Download.(Meter not read yet...)"));
+        return;
+    case PatternTransfer::Refusal::ProgramRunning:
         showMessageBox(QStringLiteral("Disable Download.(Program Running...)"));
         return;
     }
-    finishEdits();
-    // The download replaces an upload still waiting: its poll must not give up on it later.
-    m_uploading = false;
-    m_pollTimer->stop();
-    setMessage(QString());
-    m_engine->setWaitingWindow(true);
-    m_engine->request(200);
+    // The values go out as the screen shows them now. A limit that changes a field here, or
+    // did so as part of this press, was not seen: show it and wait for the next press.
+    const bool unseen = m_correctionUnseen;
+    m_correctionUnseen = false;
+    if (!finishEdits() || unseen)
+        return;
+    m_transfer->download(table());
 }
 
 void frmTQ_PTN::upload()
 {
-    setMessage(QString());
-    m_engine->setWaitingWindow(true);
-    m_engine->request(30);
-    m_polls = 0;
-    m_uploading = true;
-    m_pollTimer->start();
-}
-
-void frmTQ_PTN::pollUpload()
-{
-    if (!m_uploading)
-        return;
-    if (message() == ReceiveComplete) {
-        m_uploading = false;
-        m_engine->setWaitingWindow(false);
-        reload();
-        return;
-    }
-    if (++m_polls < UploadPolls) {
-        m_pollTimer->start();
-        return;
-    }
-    // A silent meter would be asked for the pattern without end: give the line back to the
-    // monitoring and say so.
-    m_uploading = false;
-    m_engine->setWaitingWindow(false);
-    m_engine->request(11);
-    setMessage(QStringLiteral("Pattern Data - Receive Fail."));
+    if (m_engine->isOnline())
+        m_transfer->upload();
 }
 
 void frmTQ_PTN::showEvent(QShowEvent* event)
@@ -571,12 +525,10 @@ void frmTQ_PTN::closingSequence()
     if (m_closed)
         return;
     m_closed = true;
-    m_pollTimer->stop();
-    if (m_uploading) {
-        // An upload under way is abandoned: the scheduler returns to monitoring.
-        m_uploading = false;
-        m_engine->request(11);
-    }
+    // The window's going ends the edit of a field: the table keeps the limited value.
+    finishEdits();
+    // A transfer under way ends with the window: nothing of it is written or stored later.
+    m_transfer->cancel();
     m_engine->setWaitingWindow(false);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "PatternFileCommands.h"
+
 #include <QDialog>
 
 class ChartWidget;
 class LinkEngine;
 class PatternTable;
+class PatternTransfer;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -14,19 +17,16 @@ class QTableWidget;
 class QTimer;
 
 /// The pattern editor: shows the link's one pattern table as fields, a segment grid and a
-/// profile chart, edits it in place, keeps it in pattern files and moves it to and from the
-/// selected meter through the request mailbox.
+/// profile chart, edits it in place, keeps it in pattern files (PatternFileCommands) and moves
+/// it to and from the selected meter (PatternTransfer).
 class frmTQ_PTN : public QDialog
 {
     Q_OBJECT
 public:
     static constexpr int GraphDelayMs = 50;
-    static constexpr int PollMs = 50;
     static constexpr int RefreshDelayMs = 50;
-    /// Upload polls before the editor gives up on a silent meter (10 s at 50 ms).
-    static constexpr int UploadPolls = 200;
 
-    /// Fills the lists, enables the transfer buttons when the port is open now, prepares the
+    /// Fills the lists, enables the transfer buttons while the link is online, prepares the
     /// chart and reloads from the table.
     explicit frmTQ_PTN(LinkEngine* engine, QWidget* parent = nullptr);
     ~frmTQ_PTN() override;
@@ -36,9 +36,10 @@ public:
     void clickSegment(int column);
     int segmentCount() const { return m_segmentCount; }
     QString message() const;
-    QString fileName() const { return m_fileName; }
-    /// Loads the pattern file as the Open button does with a chosen one: the name is kept for
-    /// Save, and a file that cannot be read leaves the table and says so.
+    /// The pattern file last read or written; empty before the first.
+    QString fileName() const { return m_files.fileName(); }
+    /// Loads the pattern file as the Open button does with a chosen one. A file that cannot
+    /// be read leaves the table and the current file name as they were and says so.
     void openFile(const QString& file);
     /// Shows the table in every field and the grid, counts the segments, redraws the chart
     /// shortly after.
@@ -63,26 +64,29 @@ private:
     int dp() const;
     void setMessage(const QString& text);
     void setUnitLabels();
+    void setTransfersEnabled(bool online);
     void prepareChart();
     void drawChart();
 
+    // Each finish applies a field's limit when its edit ends; false when that changed the
+    // field.
     void editWaitZone(const QString& text);
     void editWaitTime();
-    void finishWaitTime();
+    bool finishWaitTime();
     void editStartSv(const QString& text);
-    void finishStartSv();
-    void finishWaitZone();
-    void finishEdits();
+    bool finishStartSv();
+    bool finishWaitZone();
+    bool finishEdits();
+    void noteCorrection(bool unchanged);
 
     void newPattern();
     void openPattern();
     void savePattern();
     void saveAsPattern();
-    void saveUnderRule();
+    void showFileName();
 
     void download();
     void upload();
-    void pollUpload();
     void closingSequence();
 
     LinkEngine* m_engine;
@@ -105,11 +109,10 @@ private:
     QPushButton* m_download;
     QPushButton* m_upload;
     QTimer* m_graphTimer;
-    QTimer* m_pollTimer;
     QTimer* m_refreshTimer;
-    QString m_fileName;
+    PatternTransfer* m_transfer;
+    PatternFileCommands m_files;
     int m_segmentCount = 0;
-    int m_polls = 0;
-    bool m_uploading = false;
+    bool m_correctionUnseen = false; // a limit corrected a field as Download was pressed
     bool m_closed = false;
 };

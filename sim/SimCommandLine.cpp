@@ -31,8 +31,8 @@ bool intOption(const QCommandLineParser& parser, const QString& name, int low, i
 // "STATION:REST" of a per-station option: the station, which must be simulated, and the rest.
 // Only the first colon separates, so the rest may hold colons.
 std::optional<std::pair<int, QString>> stationAndRest(const QString& option, const QString& text,
-                                                      const QString& usage,
-                                                      const SimConfig& config, QString* error)
+                                                      const QString& usage, const SimConfig& config,
+                                                      QString* error)
 {
     const int colon = text.indexOf(QLatin1Char(':'));
     const auto station = toInt(text.left(colon), 1, 99);
@@ -187,7 +187,9 @@ QString SimCommandLine::helpText()
                "                      foreign:ST (a well-formed reply, checksum included,\n"
                "                      under station ST's address instead of its own),\n"
                "                      cut:N (only the first N bytes of the reply, then\n"
-               "                      nothing; the first half when N is left out)\n"
+               "                      nothing; the first half when N is left out),\n"
+               "                      short (read replies carry one value fewer than\n"
+               "                      asked, checksum made right; other replies as usual)\n"
                "  --model ST:TEXT     a station's model text in its identify reply; repeatable.\n"
                "                      At most 10 printable characters (default: 10 such as\n"
                "                      TQ1-A00000); a shorter text is sent as it is, unpadded\n"

@@ -15,7 +15,7 @@ constexpr ModeName modeNames[] = {
     {SimFault::Mode::Ng, "ng"},       {SimFault::Mode::BadSum, "badsum"},
     {SimFault::Mode::Split, "split"}, {SimFault::Mode::Garbage, "garbage"},
     {SimFault::Mode::Delay, "delay"}, {SimFault::Mode::Foreign, "foreign"},
-    {SimFault::Mode::Cut, "cut"},
+    {SimFault::Mode::Cut, "cut"},     {SimFault::Mode::Short, "short"},
 };
 
 bool readArg(const QStringList& words, int index, int low, int high, int& value, QString* error)
@@ -56,7 +56,7 @@ std::optional<SimFault> SimFault::parse(const QStringList& words, QString* error
         }
     if (!known) {
         *error = QStringLiteral("unknown fault mode '%1' (none, silent, ng, badsum, split, "
-                                "garbage, delay, foreign, cut)")
+                                "garbage, delay, foreign, cut, short)")
                      .arg(words.value(0));
         return std::nullopt;
     }
@@ -161,6 +161,21 @@ QVector<SimChunk> SimFault::shape(const QByteArray& reply, int checksumLength) c
         if (checksumLength == 2 && at > 1)
             changed.replace(at, 2, SimFrame::checksum(changed.mid(1, at - 1)));
         return {SimChunk{changed, 0}};
+    }
+    case Mode::Short: {
+        // A read reply one value short, well-formed otherwise and its checksum made right:
+        // only the receiver's count of the values against the registers it asked can tell.
+        // Replies without values (identify, write, NG) go out as they are.
+        const int end = int(reply.size()) - 2 - checksumLength;
+        if (reply.size() < 10 || reply.mid(3, 6) != "DRR,OK" || end <= 9)
+            return {SimChunk{reply, 0}};
+        const int lastValue = int(reply.lastIndexOf(',', end - 1));
+        if (lastValue < 9)
+            return {SimChunk{reply, 0}};
+        QByteArray shorter = reply.left(lastValue);
+        if (checksumLength == 2)
+            shorter += SimFrame::checksum(shorter.mid(1));
+        return {SimChunk{shorter + reply.right(2), 0}};
     }
     case Mode::Cut: {
         // The meter stops talking part-way: never the last byte, so the reply can never end.

@@ -21,7 +21,8 @@ public:
         Garbage,
         Delay,
         Foreign,
-        Cut
+        Cut,
+        Short
     };
 
     static constexpr int DefaultPieces = 3;

@@ -1,8 +1,10 @@
 // Faults on the line, end to end: tqsim gives one meter of a two-meter line a fault while the
 // link engine polls on its real timers and the real serial port. For a fixed number of requests
 // to that meter, its counters, status texts, frame log and monitoring record must show exactly
-// what was injected, the other meter must carry on untouched, and neither record may ever hold
-// a value of the other meter or of a reply that failed.
+// what was injected, and neither record may ever hold a value of the other meter or of a reply
+// that failed. Every failure is booked as it happens, and any mix of them (time-out, NG, bad
+// checksum, a reply too short) counts towards the same three tries: after the third in a row
+// the poll moves on to the other meter and comes back to the faulty one at its turn.
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
@@ -135,11 +137,17 @@ void TestFaultsTqsim::faultBookedExactly_data()
     // one answered while the fault was set.
     QTest::newRow("silent") << 1 << "silent" << 6 << 0 << QList<int>{0, 0, 6, 0} << "NG" << 2
                             << false << repeated("", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
-    // A failed reply repeats the same request without a limit: the healthy meter waits.
-    QTest::newRow("NG replies") << 1 << "ng" << 4 << 0 << QList<int>{0, 4, 0, 0} << "불량" << 1
-                                << false << repeated("RECV", 4) << QList<int>{1, 1, 1, 1};
-    QTest::newRow("bad checksums") << 1 << "badsum" << 4 << 0 << QList<int>{0, 0, 0, 4} << "NG" << 1
-                                   << false << repeated("RECV", 4) << QList<int>{1, 1, 1, 1};
+    // A bad reply counts like a time-out: three in a row, then the healthy meter's turn. Each
+    // is booked on its own counter; an "NG" ends the reply early ("불량").
+    QTest::newRow("NG replies") << 1 << "ng" << 6 << 0 << QList<int>{0, 6, 0, 0} << "불량" << 2
+                                << false << repeated("RECV", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
+    QTest::newRow("bad checksums")
+        << 1 << "badsum" << 6 << 0 << QList<int>{0, 0, 0, 6} << "NG" << 2 << false
+        << repeated("RECV", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
+    // A reply one value short is a bad reply ("NG"): none of its values reaches the record.
+    QTest::newRow("read replies one value short")
+        << 1 << "short" << 6 << 0 << QList<int>{0, 6, 0, 0} << "NG" << 2 << false
+        << repeated("RECV", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
     // Pieces 150 ms apart each arrive after the batch read of the one before.
     QTest::newRow("replies in three pieces")
         << 1 << "split 3 150" << 4 << 0 << QList<int>{4, 0, 0, 0} << "OK" << 4 << true

@@ -1,5 +1,6 @@
-// The multi windows against a simulated line of eight meters: the tiles and rows show each
-// meter's own values, and a row's command reaches that row's meter, not the selected one.
+// The multi windows against a simulated line: the tiles and rows show each meter's own values,
+// a row's command reaches that row's meter, not the selected one, and a row's write that its
+// meter never answers is reported and not sent again when the meter is back.
 #include "LinkEngine.h"
 #include "MultiControlModel.h"
 #include "MultiMonitorModel.h"
@@ -10,6 +11,7 @@
 #include "frmTQ_TMon.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +21,7 @@ class TestMultiTqsim : public QObject
 private slots:
     void initTestCase();
     void rowCommandReachesItsOwnMeter();
+    void rowWriteToASilentMeterIsReported();
 
 private:
     QTemporaryDir m_home;
@@ -71,6 +74,38 @@ void TestMultiTqsim::rowCommandReachesItsOwnMeter()
     for (int station = 1; station <= 8; ++station)
         QCOMPARE(reg(station, 100), modes[station - 1]);
     QCOMPARE(reg(1, 100), 1);
+}
+
+void TestMultiTqsim::rowWriteToASilentMeterIsReported()
+{
+    TqsimProcess sim;
+    QVERIFY(sim.start({"--stations", "1-3", "--protocol", "SUM", "--tick", "0", "--baud", "38400"},
+                      false));
+    QCOMPARE(sim.command("set 2 101 0"), QString("ok"));
+    QTemporaryDir appDir;
+    QVERIFY(writeLineSettings(appDir.path(), sim.path, 38400, 3));
+    frmTQ_Main window;
+    window.findChild<QAction*>("mSetPortOpen")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.engine()->isOnline(), 10000);
+
+    frmTQ_Multi multi(window.engine());
+    multi.show();
+    QTRY_COMPARE_WITH_TIMEOUT(multi.model()->text(3, 2), QString("OK"), 5000);
+    QCOMPARE(sim.command("fault 2 silent"), QString("ok"));
+    multi.clickCell(10, 2); // RUN of meter 2
+    const QString fail = QStringLiteral("Meter [2] ==> Send Fail.");
+    const auto message = [&multi] {
+        const auto* label = multi.findChild<QLabel*>("lblMessage");
+        return label ? label->text() : QString("(no message line)");
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(message(), fail, 8000);
+    QCOMPARE(window.statusPanel(4), fail);
+
+    // Back on the line, the meter is polled again but never gets the write.
+    QCOMPARE(sim.command("fault 2 none"), QString("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(multi.model()->text(3, 2), QString("OK"), 5000);
+    QTest::qWait(1500); // a few more rounds of polling
+    QCOMPARE(sim.registerValue(2, 101), 0);
 }
 
 QTEST_MAIN(TestMultiTqsim)

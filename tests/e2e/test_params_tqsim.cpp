@@ -1,7 +1,11 @@
 // The parameter screen against the simulator: the five blocks are read and shown, a group
 // dialog's write reaches the meter's registers and the screen shows the values read back, and
-// the input-type write goes out in two steps with the pause between them.
+// the input-type write goes out in two steps with the pause between them. A click before the
+// reading has completed opens nothing, and a dialog writes back what the screen showed also
+// right after a change of the decimal point.
 #include "LinkEngine.h"
+#include "ParameterSession.h"
+#include "RegisterValue.h"
 #include "TqLineSettings.h"
 #include "TqsimProcess.h"
 #include "frmTQ_Main.h"
@@ -23,10 +27,12 @@ class ScriptedScreen : public frmTQ_Parameter
 public:
     using frmTQ_Parameter::frmTQ_Parameter;
     std::function<void(QDialog*)> onDialog;
+    int dialogs = 0;
 
 protected:
     int runDialog(QDialog* dialog) override
     {
+        ++dialogs;
         if (onDialog)
             onDialog(dialog);
         return dialog->result();
@@ -41,6 +47,7 @@ class TestParamsTqsim : public QObject
 private slots:
     void initTestCase();
     void readWriteAndReadBack();
+    void dialogsWriteWhatTheScreenShowed();
 
 private:
     QTemporaryDir m_home;
@@ -105,6 +112,58 @@ void TestParamsTqsim::readWriteAndReadBack()
     QCOMPARE(reg(616), 0);
     QTRY_COMPARE_WITH_TIMEOUT(screen.cellText(14, 13), QString("5.0"), 5000);
     QCOMPARE(screen.cellText(14, 11), QString("30"));
+}
+
+void TestParamsTqsim::dialogsWriteWhatTheScreenShowed()
+{
+    TqsimProcess sim;
+    QVERIFY(sim.start({"--stations", "1", "--protocol", "SUM", "--tick", "0"}, false));
+    auto reg = [&](int address) { return sim.registerValue(1, address); };
+    for (const char* command :
+         {"set 1 610 30", "set 1 611 0", "set 1 614 1", "set 1 300 1", "set 1 301 1500",
+          "set 1 302 1000", "set 1 303 500", "set 1 104 755", "set 1 310 120", "set 1 311 240",
+          // a range that still fits 16 bits with two decimals
+          "set 1 612 1000", "set 1 613 0", "set 1 615 1000", "set 1 616 0", "set 1 618 0"})
+        QCOMPARE(sim.command(command), QString("ok"));
+
+    QTemporaryDir appDir;
+    QVERIFY(writeLineSettings(appDir.path(), sim.path, 9600, 1));
+    frmTQ_Main window;
+    window.findChild<QAction*>("mSetPortOpen")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.engine()->isOnline(), 5000);
+
+    // A click on a PID value while the blocks are still being read: the image holds nothing
+    // of this meter yet, so no dialog opens and nothing is written.
+    ScriptedScreen screen(window.engine(), QStringLiteral("1"));
+    screen.onDialog = [](QDialog* dialog) { dialog->findChild<QPushButton*>("btnOK")->click(); };
+    screen.show();
+    screen.clickCell(8, 11);
+    QCOMPARE(screen.dialogs, 0);
+    QCOMPARE(screen.message(), ParameterSession::WaitForRead);
+    QTRY_COMPARE_WITH_TIMEOUT(screen.message(), QString("Receive Complete."), 10000);
+    QTRY_COMPARE(screen.cellText(8, 2), QString("150.0"));
+    QCOMPARE(reg(310), 120);
+    QCOMPARE(reg(104), 755);
+
+    // DP-P from 1 to 2; then only SV2 is edited, as soon as the screen shows the new decimals.
+    screen.onDialog = [](QDialog* dialog) {
+        dialog->findChild<QComboBox*>("DP-P")->setCurrentText(QStringLiteral("2"));
+        dialog->findChild<QPushButton*>("btnOK")->click();
+    };
+    screen.clickCell(14, 15);
+    QTRY_COMPARE_WITH_TIMEOUT(screen.cellText(14, 15), QString("2"), 10000);
+    const int sv1 = reg(301);
+    const int sv3 = reg(303);
+    QCOMPARE(screen.cellText(8, 2), RegisterValue::entryText(sv1, 2));
+    screen.onDialog = [](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("SV2")->setText(QStringLiteral("12.34"));
+        dialog->findChild<QPushButton*>("btnOK")->click();
+    };
+    screen.clickCell(8, 3);
+    QCOMPARE(screen.dialogs, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(reg(302), 1234, 5000);
+    QCOMPARE(reg(301), sv1);
+    QCOMPARE(reg(303), sv3);
 }
 
 QTEST_MAIN(TestParamsTqsim)

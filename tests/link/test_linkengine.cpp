@@ -1,201 +1,9 @@
 // The link engine driven through a fake port and timers fired by hand: identification,
-// polling, chains, writes and their follow-ups, bookings, time-outs, closing and the automatic
-// reconnect after a port loss.
-#include "FakeSerialPort.h"
-#include "LinkEngine.h"
-#include "ManualTimer.h"
+// polling, chains, writes and their follow-ups, bookings and time-outs.
+#include "FakeLine.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-
-// A simulated meter as the test sees it: how it answers the next frame.
-struct Meter
-{
-    enum Mode
-    {
-        Answer,
-        Silent,
-        Ng,
-        NoOk,
-        BadSum
-    };
-    QMap<int, int> registers;
-    QList<Mode> script; // modes for the next frames; Answer when empty
-    QByteArray model;   // model text of the identify reply; "TQ" and the station when empty
-};
-
-// One request as it went out.
-struct Sent
-{
-    QByteArray command; // "WHO", "DRR", "DWR"; empty when nothing was written
-    int station = 0;
-    QList<int> addresses;
-    QList<int> values;
-    QString brief() const
-    {
-        return command.isEmpty() ? QStringLiteral("-")
-                                 : QStringLiteral("%1%2/%3")
-                                       .arg(QString::fromLatin1(command))
-                                       .arg(station)
-                                       .arg(addresses.size());
-    }
-};
-
-QByteArray withChecksum(QByteArray body, int checksumLength)
-{
-    if (checksumLength == 2) {
-        int sum = 0;
-        for (char c : body)
-            sum += quint8(c);
-        body += QByteArray::number(sum % 256, 16).toUpper().rightJustified(2, '0');
-    }
-    return "\x02" + body + "\r\n";
-}
-
-class Line
-{
-public:
-    explicit Line(const QList<int>& usable, int checksumLength = 2)
-        : checksum(checksumLength), engine(&port, [this](const QString& name) {
-              auto timer = std::make_unique<ManualTimer>();
-              timers[name] = timer.get();
-              return timer;
-          })
-    {
-        PortSettings settings;
-        settings.port = QStringLiteral("/dev/fake");
-        settings.protocol = checksumLength ? QStringLiteral("SUM") : QStringLiteral("STD");
-        engine.setPortSettings(settings);
-        engine.setUsableList(usable);
-    }
-
-    bool open()
-    {
-        QString error;
-        return engine.openPort(&error);
-    }
-
-    // Fires the step timer and returns the frame it wrote.
-    Sent step()
-    {
-        const qsizetype before = port.written.size();
-        if (!timers["tmrSend"]->active)
-            return {};
-        timers["tmrSend"]->fire();
-        return parse(port.written.mid(before));
-    }
-
-    // Answers the frame as the addressed meter is scripted to, or lets the reply time out.
-    void answer(const Sent& sent)
-    {
-        if (sent.command.isEmpty())
-            return;
-        Meter::Mode mode = Meter::Silent;
-        if (meters.contains(sent.station)) {
-            Meter& m = meters[sent.station];
-            mode = m.script.isEmpty() ? Meter::Answer : m.script.takeFirst();
-        }
-        if (mode == Meter::Silent) {
-            timers["tmrRecvErr"]->fire();
-            return;
-        }
-        receive(reply(sent, mode));
-    }
-
-    Sent cycle()
-    {
-        const Sent sent = step();
-        answer(sent);
-        return sent;
-    }
-
-    QStringList cycles(int count)
-    {
-        QStringList seen;
-        for (int i = 0; i < count; ++i)
-            seen << cycle().brief();
-        return seen;
-    }
-
-    /// Meter 1 online and polled, then its device pulled; the probe reports the device back
-    /// at once, so the reconnect's next look finds it. False when the port did not open.
-    bool loseOnlineDevice()
-    {
-        meters[1];
-        engine.setDeviceProbe([](const QString&) { return true; });
-        if (!open())
-            return false;
-        cycles(2);
-        port.opened = false;
-        emit port.portLost("gone");
-        return true;
-    }
-
-    // Bytes arrive, then the receive wait ends and the batch is read.
-    void receive(const QByteArray& bytes)
-    {
-        port.feed(bytes);
-        if (timers["receiveWait"]->active)
-            timers["receiveWait"]->fire();
-    }
-
-    QByteArray reply(const Sent& sent, Meter::Mode mode) const
-    {
-        const QByteArray head =
-            QByteArray::number(sent.station).rightJustified(2, '0') + sent.command;
-        if (mode == Meter::Ng)
-            return withChecksum(head + ",NG09", checksum);
-        QByteArray body = head + (mode == Meter::NoOk ? ",XX" : ",OK");
-        if (sent.command == "WHO")
-            body += "," + (meters[sent.station].model.isEmpty()
-                               ? "TQ" + QByteArray::number(sent.station).rightJustified(8, '-')
-                               : meters[sent.station].model);
-        for (int a : (sent.command == "DRR" ? sent.addresses : QList<int>{}))
-            body += "," + QByteArray::number(quint16(meters[sent.station].registers.value(a)), 16)
-                              .toUpper()
-                              .rightJustified(4, '0');
-        QByteArray frame = withChecksum(body, checksum);
-        if (mode == Meter::BadSum)
-            frame[frame.size() - 3] = frame[frame.size() - 3] == '0' ? '1' : '0';
-        return frame;
-    }
-
-    static Sent parse(const QByteArray& frame)
-    {
-        Sent sent;
-        if (frame.size() < 8)
-            return sent;
-        sent.station = frame.mid(1, 2).toInt();
-        sent.command = frame.mid(3, 3);
-        if (sent.command == "DRR") {
-            const int n = frame.mid(7, 2).toInt();
-            for (int i = 0; i < n; ++i)
-                sent.addresses << frame.mid(10 + 5 * i, 4).toInt();
-        } else if (sent.command == "DWR") {
-            const int n = frame.mid(7, 2).toInt();
-            for (int i = 1; i <= n; ++i) {
-                sent.addresses << frame.mid(10 * i, 4).toInt();
-                sent.values << qint16(frame.mid(10 * i + 5, 4).toUShort(nullptr, 16));
-            }
-        }
-        return sent;
-    }
-
-    int checksum;
-    FakeSerialPort port;
-    QMap<QString, ManualTimer*> timers;
-    LinkEngine engine;
-    QMap<int, Meter> meters;
-};
-
-QString counter(Line& line, int index, CounterRow::Counter c)
-{
-    return line.engine.tables().counters[index].counts[c];
-}
-
-} // namespace
 
 class TestLinkEngine : public QObject
 {
@@ -205,7 +13,7 @@ private slots:
     void shortModelStillIdentifies_data();
     void shortModelStillIdentifies();
     void nothingAnsweringClosesThePort();
-    void ngIsAskedAgainUntilOk();
+    void ngIsAskedAgainWithinThreeTries();
     void outcomesAreBooked_data();
     void outcomesAreBooked();
     void pollingMovesOnAfterThirdTimeout();
@@ -225,27 +33,8 @@ private slots:
     void autoTuningToggleValue_data();
     void autoTuningToggleValue();
     void svDialogGetsScaledValues();
-    void replyInPiecesAndLateTimeout();
-    void shortReplyRepeatsTheRequest();
-    void lateReplyIsDroppedAndHoldsTheNextFrame();
-    void foreignReplyIsDroppedWhileTheRequestWaits_data();
-    void foreignReplyIsDroppedWhileTheRequestWaits();
-    void droppedFrameEnds_data();
-    void droppedFrameEnds();
     void usableDialogSelectsFirstWhenNoneSelected_data();
     void usableDialogSelectsFirstWhenNoneSelected();
-    void lampsLightAndGoDark();
-    void closeIsDeferredOnceAMeterIsSelected();
-    void closeBeforeAnyAnswerIsImmediate();
-    void portLossGoesOfflineAndStops();
-    void reconnectWaitsForTheDeviceAndOnlyReads();
-    void reconnectNeverStarts_data();
-    void reconnectNeverStarts();
-    void reconnectThatCannotOpenKeepsTrying();
-    void reconnectWithoutAnswerTriesAgain();
-    void openResetsLogAndCounters();
-    void openRefusals();
-    void frameLogStartsAgainAfterFiveHundredRows();
     void selectMeterOnlyIdentified();
 };
 
@@ -315,17 +104,18 @@ void TestLinkEngine::nothingAnsweringClosesThePort()
     QCOMPARE(line.step().brief(), QString("-"));
 }
 
-void TestLinkEngine::ngIsAskedAgainUntilOk()
+void TestLinkEngine::ngIsAskedAgainWithinThreeTries()
 {
     Line line({1, 2});
-    line.meters[1].script = {Meter::Ng, Meter::Ng, Meter::Ng};
+    line.meters[1].script = {Meter::Ng, Meter::Ng};
     line.meters[2];
     QVERIFY(line.open());
-    QCOMPARE(line.cycles(3), (QStringList{"WHO1/0", "WHO1/0", "WHO1/0"}));
+    QCOMPARE(line.cycles(2), (QStringList{"WHO1/0", "WHO1/0"}));
     QCOMPARE(line.engine.tables().status[0].sts, QStringLiteral("불량"));
-    QCOMPARE(counter(line, 0, CounterRow::Ng), QString("3"));
+    QCOMPARE(counter(line, 0, CounterRow::Ng), QString("2"));
     QCOMPARE(line.timers["tmrSend"]->interval, 50);
-    QCOMPARE(line.cycles(3), (QStringList{"WHO1/0", "WHO2/0", "DRR1/18"}));
+    QCOMPARE(line.cycles(4), (QStringList{"WHO1/0", "WHO2/0", "DRR1/18", "DRR2/18"}));
+    QCOMPARE(line.engine.state().identified, (QList<bool>{true, true}));
 }
 
 void TestLinkEngine::outcomesAreBooked_data()
@@ -390,8 +180,8 @@ void TestLinkEngine::pollingMovesOnAfterThirdTimeout()
     QCOMPARE(line.engine.state().identified, (QList<bool>{true, true}));
 }
 
-// During a request to the selected meter the kind stays and only the cursor moves; a good
-// reply between time-outs starts their count again.
+// During a request to the selected meter a good reply between time-outs starts their count
+// again; the third in a row ends it.
 void TestLinkEngine::goodReplyResetsTimeoutsDuringChain()
 {
     Line line({1, 2});
@@ -405,14 +195,13 @@ void TestLinkEngine::goodReplyResetsTimeoutsDuringChain()
     QCOMPARE(line.cycles(5), (QStringList{"DRR1/27", "DRR1/27", "DRR1/27", "DRR1/26", "DRR1/26"}));
     QCOMPARE(line.engine.state().cursor, 1); // polling had moved it to station 2
     QCOMPARE(line.engine.state().oneShotIndex, -1);
+    QSignalSpy dropped(&line.engine, &LinkEngine::requestDropped);
     QCOMPARE(line.cycle().brief(), QString("DRR1/26"));
-    // Third in a row: the kind stays, the cursor goes to the next identified entry.
-    QCOMPARE(line.engine.state().oneShotIndex, 0);
-    const Sent again = line.step();
-    QCOMPARE(again.brief(), QString("DRR1/26"));
-    QCOMPARE(line.engine.state().cursor, 0);
-    line.answer(again); // silent once more: a fresh count, no move
+    // Third in a row: the read is given up and polling goes on where it was.
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.at(0).at(1).toInt(), 22);
     QCOMPARE(line.engine.state().oneShotIndex, -1);
+    QCOMPARE(line.cycles(2), (QStringList{"DRR2/18", "DRR1/18"}));
 }
 
 void TestLinkEngine::writeDuringChainEndsIt()
@@ -629,6 +418,7 @@ void TestLinkEngine::patternDownloadOutOfRangeSendsNothing()
     QVERIFY(line.open());
     line.cycles(2);
     QSignalSpy message(&line.engine, &LinkEngine::patternMessage);
+    QSignalSpy dropped(&line.engine, &LinkEngine::requestDropped);
     PatternTable& pattern = line.engine.pattern();
     pattern.setText(4, "5000"); // SV1: 50000 in the meter's decimal point
     pattern.setText(5, "90");   // TM1
@@ -638,9 +428,10 @@ void TestLinkEngine::patternDownloadOutOfRangeSendsNothing()
     line.engine.setWaitingWindow(true);
     line.engine.request(200);
     QCOMPARE(line.cycle().addresses, QList<int>{614});
-    QCOMPARE(message.count(), 1);
-    QCOMPARE(message.at(0).at(0).toString(),
-             QString("Pattern Data - Send Fail. (value out of range)"));
+    QCOMPARE(message.count(), 0);
+    QCOMPARE(dropped.count(), 1);
+    QCOMPARE(dropped.at(0).at(1).toInt(), 200);
+    QCOMPARE(dropped.at(0).at(3).value<LinkRequest::Drop>(), LinkRequest::Drop::OutOfRange);
     QStringList after;
     for (int row = 1; row <= PatternTable::RowCount; ++row)
         after << pattern.text(row);
@@ -754,177 +545,6 @@ void TestLinkEngine::svDialogGetsScaledValues()
     QCOMPARE(line.cycle().brief(), QString("DRR1/18")); // back to the first identified
 }
 
-void TestLinkEngine::replyInPiecesAndLateTimeout()
-{
-    Line line({1});
-    line.meters[1].registers = {{1, 250}};
-    QVERIFY(line.open());
-    line.cycles(1);
-    const Sent poll = line.step();
-    const QByteArray reply = line.reply(poll, Meter::Answer);
-    const qsizetype logged = line.engine.frameLog().rows().size();
-    line.receive(reply.left(10));
-    line.receive(reply.mid(10, 40));
-    // The reply timer runs out while the last piece is being collected: the reply still counts.
-    line.port.feed(reply.mid(50));
-    QCOMPARE(line.timers["tmrRecvErr"]->interval, 500);
-    line.timers["tmrRecvErr"]->fire();
-    QVERIFY(line.timers["receiveWait"]->active);
-    QCOMPARE(line.timers["receiveWait"]->interval, 100);
-    line.timers["receiveWait"]->fire();
-    QCOMPARE(line.engine.frameLog().rows().size(), logged + 3);
-    QCOMPARE(line.engine.frameLog().rows().last().label, QString("RECV"));
-    QVERIFY(counter(line, 0, CounterRow::TimeOver).isEmpty());
-    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("250"));
-    QVERIFY(!line.timers["tmrRecvErr"]->active);
-}
-
-void TestLinkEngine::shortReplyRepeatsTheRequest()
-{
-    Line line({1});
-    line.meters[1].registers = {{1, 250}};
-    QVERIFY(line.open());
-    line.cycles(2);
-    line.meters[1].registers[1] = 300;
-    const Sent poll = line.step();
-    line.port.calls.clear();
-    line.receive(withChecksum("01DRR,OK,012C", 2)); // one value where 18 were asked
-    QVERIFY(line.port.calls.contains("clear"));
-    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("250"));
-    const Sent again = line.step();
-    QCOMPARE(again.brief(), poll.brief());
-    line.answer(again);
-    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("300"));
-}
-
-// Station 1 answers every poll 520 ms after it: past the reply time-out. Its late reply must
-// neither be judged as the answer to the next frame nor let the next frame go out on top of it.
-void TestLinkEngine::lateReplyIsDroppedAndHoldsTheNextFrame()
-{
-    Line line({1, 2});
-    line.meters[1].registers = {{1, 111}};
-    line.meters[2].registers = {{1, 222}};
-    QVERIFY(line.open());
-    line.cycles(2);
-    line.engine.clearCounters();
-    for (int round = 0; round < 3; ++round) {
-        const Sent poll = line.step();
-        QCOMPARE(poll.brief(), QString("DRR1/18"));
-        line.timers["tmrRecvErr"]->fire(); // 500 ms: given up
-        line.port.feed(line.reply(poll, Meter::Answer)); // 520 ms: the reply starts
-        const qsizetype written = line.port.written.size();
-        QVERIFY(line.timers["tmrSend"]->active);
-        line.timers["tmrSend"]->fire(); // 550 ms: the reply is still being read
-        QCOMPARE(line.port.written.size(), written);
-        QVERIFY(line.timers["tmrSend"]->active);
-        line.timers["receiveWait"]->fire();
-        QCOMPARE(line.engine.frameLog().rows().last().label, QString("DROP"));
-    }
-    // Three time-outs and nothing else for station 1; station 2 polled next with its own data.
-    QCOMPARE(counter(line, 0, CounterRow::TimeOver), QString("3"));
-    QVERIFY(counter(line, 0, CounterRow::Ok).isEmpty());
-    QVERIFY(counter(line, 0, CounterRow::Ng).isEmpty());
-    QVERIFY(!line.engine.tables().monitoring[0].polled);
-    QCOMPARE(line.engine.tables().status[0].sts, QString("NG"));
-    QCOMPARE(line.cycle().brief(), QString("DRR2/18"));
-    QCOMPARE(line.engine.tables().monitoring[1].text(MonitoringRecord::NPV), QString("222"));
-    QCOMPARE(counter(line, 1, CounterRow::Ok), QString("1"));
-}
-
-// A reply under another station's address or to another command is logged and dropped; the
-// request keeps waiting and takes its own reply when it comes.
-void TestLinkEngine::foreignReplyIsDroppedWhileTheRequestWaits_data()
-{
-    QTest::addColumn<QByteArray>("foreign");
-    QTest::addColumn<bool>("sameBatch");
-    const QByteArray other = withChecksum("01DRR,OK,006F", 2);
-    QTest::newRow("other station, own batch") << other << false;
-    QTest::newRow("other station, same batch") << other << true;
-    QTest::newRow("other command") << withChecksum("02DWR,OK", 2) << false;
-    QTest::newRow("other station, NG") << withChecksum("01DRR,NG09", 2) << true;
-}
-
-void TestLinkEngine::foreignReplyIsDroppedWhileTheRequestWaits()
-{
-    QFETCH(QByteArray, foreign);
-    QFETCH(bool, sameBatch);
-    Line line({1, 2});
-    line.meters[1].registers = {{1, 111}};
-    line.meters[2].registers = {{1, 222}};
-    QVERIFY(line.open());
-    line.cycles(3);
-    line.engine.clearCounters();
-    const Sent poll = line.step();
-    QCOMPARE(poll.brief(), QString("DRR2/18"));
-    const QByteArray own = line.reply(poll, Meter::Answer);
-    if (sameBatch) {
-        line.receive(foreign + own);
-    } else {
-        line.receive(foreign);
-        QVERIFY(line.timers["tmrRecvErr"]->active); // still waiting for its own reply
-        QVERIFY(!line.timers["tmrSend"]->active);
-        QVERIFY(line.engine.tables().monitoring[1].text(MonitoringRecord::NPV).isEmpty());
-        line.receive(own);
-    }
-    const QList<FrameLog::Row>& rows = line.engine.frameLog().rows();
-    bool dropped = false;
-    for (const FrameLog::Row& row : rows)
-        dropped = dropped || (row.label == "DROP" && foreign.startsWith(row.bytes.left(6)));
-    QVERIFY(dropped);
-    QCOMPARE(line.engine.tables().monitoring[1].text(MonitoringRecord::NPV), QString("222"));
-    QCOMPARE(counter(line, 1, CounterRow::Ok), QString("1"));
-    for (int c = 0; c < CounterRow::CounterCount; ++c)
-        QVERIFY(counter(line, 0, CounterRow::Counter(c)).isEmpty());
-    QVERIFY(counter(line, 1, CounterRow::Ng).isEmpty());
-    QVERIFY(!line.timers["tmrRecvErr"]->active);
-    QCOMPARE(line.step().brief(), QString("DRR1/18"));
-}
-
-// What arrives after a request was given up ends at its LF, when the line goes quiet, or,
-// for a station that keeps talking, after one reply time-out of holding the next frame.
-void TestLinkEngine::droppedFrameEnds_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("heldSteps");
-    QTest::newRow("its LF arrives") << "lf" << 1;
-    QTest::newRow("the line goes quiet") << "quiet" << 1;
-    QTest::newRow("the station keeps talking") << "babble" << 9;
-}
-
-void TestLinkEngine::droppedFrameEnds()
-{
-    QFETCH(QString, how);
-    QFETCH(int, heldSteps);
-    Line line({1});
-    line.meters[1].registers = {{1, 111}};
-    QVERIFY(line.open());
-    line.cycles(2);
-    line.meters[1].registers[1] = 999;
-    const Sent poll = line.step();
-    const QByteArray reply = line.reply(poll, Meter::Answer);
-    line.receive(reply.left(20)); // the reply starts, then the time-out gives it up
-    line.timers["tmrRecvErr"]->fire();
-    QCOMPARE(counter(line, 0, CounterRow::TimeOver), QString("1"));
-    // Four characters at 9600 baud, 10 bits each: 4.2 ms, rounded up.
-    QCOMPARE(line.timers["lineQuiet"]->interval, 5);
-    const qsizetype written = line.port.written.size();
-    int held = 0;
-    for (; held < 20 && line.port.written.size() == written; ++held) {
-        if (how == "lf" && held == 1)
-            line.receive(reply.mid(20));
-        if (how == "quiet" && held == 1)
-            line.timers["lineQuiet"]->fire();
-        if (how == "babble")
-            line.receive("xxxx"); // never an LF, never quiet
-        line.timers["tmrSend"]->fire();
-    }
-    QCOMPARE(held - 1, heldSteps);
-    QCOMPARE(line.step().brief(), QString("-")); // the step sent; nothing more until answered
-    QCOMPARE(Line::parse(line.port.written.mid(written)).brief(), QString("DRR1/18"));
-    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("111"));
-    QCOMPARE(counter(line, 0, CounterRow::Ok), QString("2")); // identify and first poll only
-}
-
 // The dialog's OK selects the first usable station when none was selected; the program
 // start does not.
 void TestLinkEngine::usableDialogSelectsFirstWhenNoneSelected_data()
@@ -951,322 +571,6 @@ void TestLinkEngine::usableDialogSelectsFirstWhenNoneSelected()
     QCOMPARE(line.engine.state().selectedStation, selected);
     QCOMPARE(line.engine.state().selectedIndex, 0);
     QCOMPARE(changed.count(), selected ? 1 : 0);
-}
-
-void TestLinkEngine::lampsLightAndGoDark()
-{
-    Line line({1});
-    line.meters[1];
-    QVERIFY(line.open());
-    QVERIFY(!line.engine.sendLampLit());
-    const Sent sent = line.step();
-    QVERIFY(line.engine.sendLampLit());
-    QVERIFY(!line.engine.recvLampLit());
-    line.answer(sent);
-    QVERIFY(line.engine.recvLampLit());
-    QCOMPARE(line.timers["tmrBall_Send"]->interval, 250);
-    QCOMPARE(line.timers["tmrBall_Recv"]->interval, 250);
-    line.timers["tmrBall_Send"]->fire();
-    line.timers["tmrBall_Recv"]->fire();
-    QVERIFY(!line.engine.sendLampLit());
-    QVERIFY(!line.engine.recvLampLit());
-}
-
-void TestLinkEngine::closeIsDeferredOnceAMeterIsSelected()
-{
-    Line line({1});
-    line.meters[1];
-    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
-    QVERIFY(line.open());
-    line.cycles(2);
-    const Sent poll = line.step();
-    line.engine.closePort();
-    QVERIFY(line.port.isOpen()); // a frame is out; its reply must not be cut off
-    line.answer(poll);
-    QVERIFY(!line.port.isOpen());
-    QCOMPARE(online.count(), 2);
-    QCOMPARE(online.last().at(0).toBool(), false);
-    QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
-    QVERIFY(line.engine.panelText(4).isEmpty());
-    for (ManualTimer* timer : line.timers)
-        if (timer != line.timers["tmrBall_Send"] && timer != line.timers["tmrBall_Recv"])
-            QVERIFY(!timer->active);
-
-    // The next session: closing while a reply is awaited closes at the time-out's step.
-    QVERIFY(line.open());
-    line.meters[1].script = {Meter::Silent};
-    line.step();
-    line.engine.closePort();
-    line.timers["tmrRecvErr"]->fire();
-    QVERIFY(line.port.isOpen());
-    line.step();
-    QVERIFY(!line.port.isOpen());
-}
-
-void TestLinkEngine::closeBeforeAnyAnswerIsImmediate()
-{
-    Line line({1});
-    QVERIFY(line.open());
-    line.step();
-    line.engine.closePort();
-    QVERIFY(!line.port.isOpen());
-    QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
-    QVERIFY(!line.timers["tmrRecvErr"]->active);
-}
-
-void TestLinkEngine::portLossGoesOfflineAndStops()
-{
-    Line line({1});
-    line.meters[1];
-    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
-    QVERIFY(line.open());
-    line.cycles(2);
-    line.step();
-    line.port.opened = false; // the port class closes before it reports
-    emit line.port.portLost("The device hung up (disconnected)");
-    QCOMPARE(online.last().at(0).toBool(), false);
-    QCOMPARE(line.engine.panelText(4), QString("Port lost ==> The device hung up (disconnected) "
-                                               "(reconnecting when /dev/fake is back)"));
-    QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
-    QVERIFY(!line.timers["tmrSend"]->active);
-    QVERIFY(!line.timers["tmrRecvErr"]->active);
-}
-
-// The port goes while a write waits in the mailbox; the device is gone for two looks, then
-// back. The reconnect opens it with the same settings, identifies every meter again and polls,
-// and the write is never sent: a reconnect only reads.
-void TestLinkEngine::reconnectWaitsForTheDeviceAndOnlyReads()
-{
-    Line line({1, 2});
-    line.meters[1].registers = {{1, 250}};
-    line.meters[2];
-    bool present = false;
-    QStringList looked;
-    line.engine.setDeviceProbe([&](const QString& port) {
-        looked << port;
-        return present;
-    });
-    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
-    QSignalSpy pending(&line.engine, &LinkEngine::reconnectPendingChanged);
-    QVERIFY(line.open());
-    QCOMPARE(line.cycles(4), (QStringList{"WHO1/0", "WHO2/0", "DRR1/18", "DRR2/18"}));
-    QCOMPARE(online.count(), 1);
-
-    line.engine.requestWrite(100, {101}, {1});
-    line.port.opened = false; // the port class closes before it reports
-    emit line.port.portLost("The device hung up (disconnected)");
-    QCOMPARE(online.count(), 2);
-    QCOMPARE(online.last().at(0).toBool(), false);
-    QVERIFY(line.engine.isReconnectPending());
-    QCOMPARE(pending.count(), 1);
-    QCOMPARE(pending.last().at(0).toBool(), true);
-    ManualTimer* watch = line.timers["tmrReconnect"];
-    QVERIFY(watch->active);
-    QCOMPARE(watch->interval, 1000);
-    QVERIFY(!line.timers["tmrSend"]->active);
-
-    line.port.calls.clear();
-    const qsizetype writtenAtLoss = line.port.written.size();
-    const qsizetype logAtLoss = line.engine.frameLog().rows().size();
-    watch->fire();
-    watch->fire();
-    QCOMPARE(looked, (QStringList{"/dev/fake", "/dev/fake"}));
-    QVERIFY2(line.port.calls.isEmpty(), qPrintable(line.port.calls.join(", ")));
-    QVERIFY(watch->active);
-    QCOMPARE(line.engine.reconnectState(), PortReconnect::State::Waiting);
-
-    present = true;
-    watch->fire();
-    QVERIFY(line.port.isOpen());
-    QCOMPARE(line.port.calls.count("open"), 1);
-    QVERIFY(line.port.calls.contains("settings 9600,N,8,1"));
-    QCOMPARE(line.port.portName(), QString("/dev/fake"));
-    QCOMPARE(line.engine.panelText(3), QString("OPEN"));
-    QCOMPARE(line.engine.panelText(4), QString("Connection checking ..."));
-    QVERIFY(!watch->active);
-    QCOMPARE(line.engine.reconnectState(), PortReconnect::State::Reopened);
-    QVERIFY(line.engine.isReconnectPending()); // until the meters have answered
-
-    QCOMPARE(line.cycles(6),
-             (QStringList{"WHO1/0", "WHO2/0", "DRR1/18", "DRR2/18", "DRR1/18", "DRR2/18"}));
-    QCOMPARE(online.count(), 3);
-    QCOMPARE(online.last().at(0).toBool(), true);
-    QVERIFY(!line.engine.isReconnectPending());
-    QCOMPARE(pending.count(), 2);
-    QCOMPARE(pending.last().at(0).toBool(), false);
-    QVERIFY(line.engine.panelText(4).isEmpty());
-    QVERIFY(!line.port.written.mid(writtenAtLoss).contains("DWR"));
-    QCOMPARE(line.engine.tables().monitoring[0].text(MonitoringRecord::NPV), QString("250"));
-    // The session before the loss stays in the log and the counters.
-    QCOMPARE(line.engine.frameLog().rows().size(), logAtLoss + 12);
-    QCOMPARE(counter(line, 0, CounterRow::Ok), QString("5"));
-}
-
-void TestLinkEngine::reconnectNeverStarts_data()
-{
-    QTest::addColumn<QString>("when");
-    QTest::addColumn<QString>("panel4");
-    const QString lost = QStringLiteral("Port lost ==> gone");
-    QTest::newRow("setting off") << "setting off" << lost;
-    QTest::newRow("the user's close under way at the loss") << "close first" << lost;
-    QTest::newRow("offline command while waiting") << "close" << QString();
-    QTest::newRow("setting turned off while waiting") << "setting off later" << QString();
-    QTest::newRow("program exit while waiting") << "exit" << QString();
-}
-
-// What keeps the link from re-opening: the setting, or the user going offline.
-void TestLinkEngine::reconnectNeverStarts()
-{
-    QFETCH(QString, when);
-    QFETCH(QString, panel4);
-    Line line({1});
-    line.meters[1];
-    line.engine.setDeviceProbe([](const QString&) { return true; });
-    QSignalSpy pending(&line.engine, &LinkEngine::reconnectPendingChanged);
-    LinkOptions off;
-    off.reconnect = false;
-    if (when == "setting off")
-        line.engine.setLinkOptions(off);
-    QVERIFY(line.open());
-    line.cycles(2);
-    line.step(); // a poll is out
-    if (when == "close first") {
-        line.engine.closePort(); // deferred until the reply
-        QVERIFY(line.port.isOpen());
-    }
-    line.port.opened = false;
-    emit line.port.portLost("gone");
-    if (when == "close")
-        line.engine.closePort();
-    else if (when == "setting off later")
-        line.engine.setLinkOptions(off);
-    else if (when == "exit")
-        line.engine.closeRoutine();
-
-    QVERIFY(!line.engine.isReconnectPending());
-    QVERIFY(!line.timers["tmrReconnect"]->active);
-    QCOMPARE(line.engine.panelText(4), panel4);
-    QCOMPARE(pending.isEmpty() ? false : pending.last().at(0).toBool(), false);
-    line.port.calls.clear();
-    line.timers["tmrReconnect"]->fire(); // a look already due finds nothing to do
-    QVERIFY(!line.port.calls.contains("open"));
-    QVERIFY(!line.port.isOpen());
-}
-
-// The device is back but will not open yet: the reason shows in panel 4, the link looks again
-// a second later, and opens once the device lets it.
-void TestLinkEngine::reconnectThatCannotOpenKeepsTrying()
-{
-    Line line({1});
-    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
-    QVERIFY(line.loseOnlineDevice());
-
-    line.port.nextOpenResult = {SerialPortInterface::OpenError::Other, "Permission denied"};
-    ManualTimer* watch = line.timers["tmrReconnect"];
-    for (int look = 1; look <= 2; ++look) {
-        watch->fire();
-        QCOMPARE(line.port.calls.count("open"), 1 + look);
-        QVERIFY(!line.port.isOpen());
-        QCOMPARE(line.engine.panelText(4),
-                 QString("Reconnect failed ==> Permission denied (trying again)"));
-        QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
-        QVERIFY(watch->active);
-        QVERIFY(!line.timers["tmrSend"]->active);
-        QCOMPARE(line.engine.reconnectState(), PortReconnect::State::Waiting);
-    }
-    QCOMPARE(online.count(), 2);
-
-    line.port.nextOpenResult = {};
-    watch->fire();
-    QVERIFY(line.port.isOpen());
-    QCOMPARE(line.cycles(2), (QStringList{"WHO1/0", "DRR1/18"}));
-    QCOMPARE(online.count(), 3);
-    QVERIFY(!line.engine.isReconnectPending());
-}
-
-// The device is back but its meters are not (no answer to identification), or it goes again
-// during identification: the link closes and keeps looking instead of giving up.
-void TestLinkEngine::reconnectWithoutAnswerTriesAgain()
-{
-    Line line({1});
-    QSignalSpy online(&line.engine, &LinkEngine::onlineChanged);
-    QVERIFY(line.loseOnlineDevice());
-    ManualTimer* watch = line.timers["tmrReconnect"];
-
-    line.meters[1].script = {Meter::Silent, Meter::Silent, Meter::Silent};
-    watch->fire();
-    QCOMPARE(line.cycles(3), (QStringList{"WHO1/0", "WHO1/0", "WHO1/0"}));
-    QVERIFY(!line.port.isOpen());
-    QCOMPARE(line.engine.panelText(4), QString("Reconnect ==> no meter answered (trying again)"));
-    QCOMPARE(line.engine.reconnectState(), PortReconnect::State::Waiting);
-    QVERIFY(watch->active);
-    QCOMPARE(online.count(), 2);
-
-    watch->fire();
-    line.step(); // identification under way when the device goes again
-    line.port.opened = false;
-    emit line.port.portLost("gone again");
-    QCOMPARE(line.engine.reconnectState(), PortReconnect::State::Waiting);
-    QVERIFY(line.engine.panelText(4).startsWith("Port lost ==> gone again"));
-    QCOMPARE(online.count(), 2);
-
-    watch->fire();
-    QCOMPARE(line.cycles(2), (QStringList{"WHO1/0", "DRR1/18"}));
-    QCOMPARE(online.count(), 3);
-    QVERIFY(!line.engine.isReconnectPending());
-}
-
-void TestLinkEngine::openResetsLogAndCounters()
-{
-    Line line({1});
-    line.meters[1].script = {Meter::Ng};
-    QVERIFY(line.open());
-    line.cycles(2);
-    line.engine.closePort();
-    line.step();
-    QVERIFY(!line.port.isOpen());
-    QVERIFY(!line.engine.frameLog().rows().isEmpty());
-    line.engine.request(21); // left in the mailbox while closed
-    QVERIFY(line.open());
-    QVERIFY(line.engine.frameLog().rows().isEmpty());
-    QVERIFY(line.engine.tables().status[0].sts.isEmpty());
-    QVERIFY(!line.engine.tables().status[0].stsColor);
-    QVERIFY(counter(line, 0, CounterRow::Ng).isEmpty());
-    QCOMPARE(line.engine.tables().status[0].meter, QString("1"));
-    QCOMPARE(line.step().brief(), QString("WHO1/0")); // identification again
-}
-
-void TestLinkEngine::openRefusals()
-{
-    Line empty({});
-    QString error;
-    QVERIFY(!empty.engine.openPort(&error));
-    QCOMPARE(error, QString("At least one meter must be usable."));
-    QVERIFY(!empty.port.isOpen());
-
-    Line line({1});
-    line.port.nextOpenResult = {SerialPortInterface::OpenError::InvalidPort,
-                                "No such file or directory"};
-    QVERIFY(!line.engine.openPort(&error));
-    QCOMPARE(error, QString("No such file or directory"));
-    QCOMPARE(line.engine.panelText(3), QString("CLOSE"));
-    QVERIFY(!line.timers["tmrSend"]->active);
-}
-
-void TestLinkEngine::frameLogStartsAgainAfterFiveHundredRows()
-{
-    FrameLog log;
-    for (int i = 0; i < FrameLog::MaxRows; ++i)
-        log.append("SEND", QByteArray::number(i));
-    QCOMPARE(log.rows().size(), 500);
-    log.append("RECV", "\x02"
-                       "01\r\n");
-    QCOMPARE(log.rows().size(), 1);
-    QCOMPARE(log.rows().first().label, QString("RECV"));
-    QCOMPARE(FrameLog::cellText('\x02'), QString("STX"));
-    QCOMPARE(FrameLog::cellText('\r'), QString("CR"));
-    QCOMPARE(FrameLog::cellText('\n'), QString("LF"));
-    QCOMPARE(FrameLog::cellText('A'), QString("A"));
 }
 
 void TestLinkEngine::selectMeterOnlyIdentified()

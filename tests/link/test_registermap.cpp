@@ -206,6 +206,10 @@ void TestRegisterMap::decimalCount_data()
     QTest::newRow("12 in C") << 12 << 0 << 3 << 0;
     QTest::newRow("1 in C") << 1 << 0 << 0 << 0;
     QTest::newRow("0 in C") << 0 << 0 << 2 << 0;
+    // A corrupt DP-P counts as the nearest count a meter holds.
+    QTest::newRow("DP-P 7") << 30 << 0 << 7 << 3;
+    QTest::newRow("DP-P 30000") << 31 << 1 << 30000 << 3;
+    QTest::newRow("DP-P -1") << 30 << 0 << -1 << 0;
 }
 
 void TestRegisterMap::decimalCount()

@@ -1,80 +1,18 @@
 // The main window's shell: which entries the panel lock blocks, online and offline enabling,
-// the exit question, the port captions, the shell launcher and what a reconnect after a port
-// loss does to the port command and the recording.
-#include "AppDir.h"
-#include "DataRecorder.h"
-#include "FakeSerialPort.h"
-#include "FileBytes.h"
-#include "LinkEngine.h"
-#include "ManualTimer.h"
+// the exit question, the port captions, the online windows, the launcher buttons, the help,
+// manual and viewer entries, and opening a pattern file.
+#include "MainWindowFixture.h"
 #include "PanelLock.h"
 #include "PatternFile.h"
-#include "SettingsFile.h"
-#include "SingleMeterPanel.h"
-#include "frmTQ_Main.h"
 #include "frmTQ_PTN.h"
-#include "mdlAutoRunApp.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <functional>
-
-namespace {
-
-// The window with its modal parts replaced by recorders.
-class RecordingMain : public frmTQ_Main
-{
-public:
-    using frmTQ_Main::frmTQ_Main;
-    QStringList dialogs;
-    int exitQuestions = 0;
-    bool exitAnswer = false;
-    QStringList errors;
-    /// When set, the data-save dialog is filled with these three (Save, Interval, Unit) and
-    /// confirmed with its OK button.
-    QStringList dataSaveAnswer;
-    /// Called with every dialog run, to look into it while it is up.
-    std::function<void(QDialog*)> onDialog;
-
-protected:
-    int runDialog(QDialog* dialog) override
-    {
-        const QString name = QString::fromLatin1(dialog->metaObject()->className());
-        dialogs << name;
-        if (onDialog)
-            onDialog(dialog);
-        if (name == QStringLiteral("frmTQ_Set_DSave") && dataSaveAnswer.size() == 3) {
-            dialog->findChild<QComboBox*>("cmbSave")->setCurrentText(dataSaveAnswer[0]);
-            dialog->findChild<QLineEdit*>("txtInterval")->setText(dataSaveAnswer[1]);
-            dialog->findChild<QComboBox*>("cmbUnit")->setCurrentText(dataSaveAnswer[2]);
-            dialog->findChild<QPushButton*>("btnOK")->click();
-            return dialog->result();
-        }
-        return QDialog::Rejected;
-    }
-    bool askExit() override
-    {
-        ++exitQuestions;
-        return exitAnswer;
-    }
-    void showError(const QString& text) override { errors << text; }
-};
-
-} // namespace
-
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, public MainWindowFixture
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() { setUpCase(); }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void lockBlocksEntries_data();
     void lockBlocksEntries();
     void lockedCloseBoxDoesNothing();
@@ -92,76 +30,11 @@ private slots:
     void patternFileOpensTheEditor_data();
     void patternFileOpensTheEditor();
     void helpAndManualShipWithThePrograms();
-    void dataSaveFrameStartsAndStops();
-    void dataSaveSettingUpdatesTheFrame();
-    void dataSaveErrorSharesPanel4_data();
-    void dataSaveErrorSharesPanel4();
-    void reconnectKeepsPortCommandAndRecording_data();
-    void reconnectKeepsPortCommandAndRecording();
 
 private:
-    QAction* action(const QString& name) { return m_window->findChild<QAction*>(name); }
     // What an entry did: dialogs opened, desktop calls, port opens, exit questions, view shown.
     QString effect();
-
-    QLabel* label(const char* name) { return m_window->findChild<QLabel*>(name); }
-    QPushButton* saveButton() { return m_window->findChild<QPushButton*>("btnDSave_Start"); }
-
-    /// A portable application folder: the programs and their settings side by side.
-    void initAppDir() { AppDir::init(m_dir.path(), QString(), m_home.path()); }
-
-    QTemporaryDir m_dir;
-    QTemporaryDir m_home;
-    FakeSerialPort* m_port = nullptr;
-    RecordingMain* m_window = nullptr;
-    QStringList m_desktop;
-    mdlAutoRunApp::Desktop m_savedDesktop;
 };
-
-void TestMainWindow::initTestCase()
-{
-    initAppDir();
-    // The default data folder lives under the home folder; keep it out of the real one.
-    qputenv("HOME", m_home.path().toLocal8Bit());
-    m_savedDesktop = mdlAutoRunApp::desktop();
-}
-
-void TestMainWindow::init()
-{
-    // What the help, manual and viewer entries open, as the installation ships it.
-    QVERIFY(QDir(m_dir.path()).mkpath("Help"));
-    writeFileBytes(m_dir.filePath("Help/TQ RM.html"), "<h1>TQ</h1>");
-    writeFileBytes(m_dir.filePath("TQ_ENG.pdf"), "%PDF-1.4");
-    writeFileBytes(m_dir.filePath("TQ_GView"), "#!/bin/sh\n");
-    QVERIFY(
-        QFile::setPermissions(m_dir.filePath("TQ_GView"),
-                              QFile::permissions(m_dir.filePath("TQ_GView")) | QFile::ExeOwner));
-    m_desktop.clear();
-    mdlAutoRunApp::desktop().openDocument = [this](const QString& d) {
-        m_desktop << "open " + QFileInfo(d).fileName();
-        return true;
-    };
-    mdlAutoRunApp::desktop().startProgram = [this](const QString& p, const QStringList& a) {
-        m_desktop << "start " + QFileInfo(p).fileName() + " " + a.join(' ');
-        return true;
-    };
-    mdlAutoRunApp::desktop().chooseProgram = [this](QWidget*, const QString& d) {
-        m_desktop << "choose " + QFileInfo(d).fileName();
-        return QStringLiteral("/usr/bin/viewer");
-    };
-    m_port = new FakeSerialPort;
-    m_window = new RecordingMain(m_port);
-    m_port->setParent(m_window);
-    m_window->show();
-}
-
-void TestMainWindow::cleanup()
-{
-    delete m_window;
-    m_window = nullptr;
-    mdlAutoRunApp::desktop() = m_savedDesktop;
-    initAppDir();
-}
 
 QString TestMainWindow::effect()
 {
@@ -331,17 +204,23 @@ void TestMainWindow::onlineWindowsOpenOnlineOnly()
     launcher->click();
     QCOMPARE(m_window->dialogs, QStringList());
 
-    m_window->SetOnline(true);
+    QVERIFY(openOnline());
+    menuEntry = action(entry);
+    launcher = m_window->findChild<QPushButton*>(QStringLiteral("btnMenu(%1)").arg(button));
     m_window->lock()->lock();
     menuEntry->trigger();
     QCOMPARE(m_window->dialogs, QStringList());
     m_window->lock()->unlock();
+    QList<int> pendingWhileUp;
+    m_window->onDialog = [&](QDialog*) {
+        pendingWhileUp << m_window->engine()->state().pendingKind;
+    };
     menuEntry->trigger();
     launcher->click();
     QCOMPARE(m_window->dialogs, (QStringList{window, window}));
     if (window == QLatin1String("frmTQ_Parameter")) {
         // The screen asked for the parameter read and, closed, gave up its claim on the link.
-        QCOMPARE(m_window->engine()->state().pendingKind, 21);
+        QCOMPARE(pendingWhileUp, (QList<int>{21, 21}));
         QVERIFY(!m_window->engine()->state().waitingWindow);
     }
 }
@@ -492,8 +371,8 @@ void TestMainWindow::patternFileOpensTheEditor()
         return;
     }
     QCOMPARE(m_window->dialogs, QStringList{"frmTQ_PTN"});
-    // Kept for Save, loaded or not, as the Open button does.
-    QCOMPARE(fileName, path);
+    // Kept for Save only when it loaded: a Save must never overwrite a file that failed to open.
+    QCOMPARE(fileName, message.isEmpty() ? path : QString());
     QCOMPARE(tableStartSv, startSv);
     QCOMPARE(shownMessage, message);
 }
@@ -505,230 +384,6 @@ void TestMainWindow::helpAndManualShipWithThePrograms()
     QVERIFY(readFileBytes(bin.filePath("TQ_ENG.pdf")).startsWith("%PDF"));
     for (const char* page : {"Help/TQ RM.html", "Help/TQ RM_GView.html"})
         QVERIFY2(readFileBytes(bin.filePath(page)).contains("<h1>"), page);
-}
-
-void TestMainWindow::dataSaveFrameStartsAndStops()
-{
-    // Defaults: saving disabled, and the button out of use offline.
-    QCOMPARE(label("lblDSave_Enable")->text(), QString("No"));
-    QCOMPARE(label("lblDSave_Intv")->text(), QString("1"));
-    QCOMPARE(label("lblDSave_Unit")->text(), QString("min"));
-    QCOMPARE(label("lblSaveDate")->text(), QString("Yes"));
-    QVERIFY(!saveButton()->isEnabled());
-    QVERIFY(QFileInfo(m_home.filePath("TQ_DATA")).isDir());
-    m_window->SetOnline(true);
-    saveButton()->click(); // "No": nothing happens
-    QCOMPARE(saveButton()->text(), QString("Save Start"));
-    QVERIFY(!m_window->recorder()->isRunning());
-
-    cleanup();
-    QVERIFY(SettingsFile::writeLines(m_dir.filePath("CFG/SaveData.INI"),
-                                     {"Yes", "10", "sec", m_home.path(), "TQ", "0", "0", "0"}));
-    init();
-    QCOMPARE(label("lblDSave_Intv")->text(), QString("10"));
-    QCOMPARE(label("lblSaveDate")->text(), QString("No"));
-    QVERIFY(!saveButton()->isEnabled());
-    m_window->SetOnline(true);
-    QVERIFY(saveButton()->isEnabled());
-    saveButton()->click();
-    QCOMPARE(saveButton()->text(), QString("Save Stop"));
-    QVERIFY(m_window->recorder()->isRunning());
-    saveButton()->click();
-    QCOMPARE(saveButton()->text(), QString("Save Start"));
-    QVERIFY(!m_window->recorder()->isRunning());
-
-    // In program mode the meter's program runs the recording and the button is out of use.
-    saveButton()->click();
-    auto* panel = m_window->findChild<SingleMeterPanel*>();
-    emit panel->programModeChanged(true);
-    QVERIFY(!saveButton()->isEnabled());
-    QCOMPARE(saveButton()->text(), QString("Save Start"));
-    emit panel->programRunning(false);
-    QVERIFY(!m_window->recorder()->isRunning());
-    emit panel->programRunning(true);
-    QVERIFY(m_window->recorder()->isRunning());
-    emit panel->programModeChanged(false);
-    QVERIFY(saveButton()->isEnabled());
-
-    // Going offline stops the recording.
-    m_window->SetOnline(false);
-    QVERIFY(!m_window->recorder()->isRunning());
-    QVERIFY(!saveButton()->isEnabled());
-    QCOMPARE(saveButton()->text(), QString("Save Start"));
-}
-
-void TestMainWindow::dataSaveSettingUpdatesTheFrame()
-{
-    m_window->dataSaveAnswer = {"Yes", "15", "sec"};
-    m_window->findChild<QPushButton*>("btnMenu(1)")->click();
-    QCOMPARE(m_window->dialogs, QStringList{"frmTQ_Set_DSave"});
-    QCOMPARE(label("lblDSave_Enable")->text(), QString("Yes"));
-    QCOMPARE(label("lblDSave_Intv")->text(), QString("15"));
-    QCOMPARE(label("lblDSave_Unit")->text(), QString("sec"));
-    QVERIFY(saveButton()->isEnabled());
-    QCOMPARE(m_window->recorder()->settings().intervalSeconds(), 15);
-    QCOMPARE(readFileBytes(m_dir.filePath("CFG/SaveData.INI")).left(14),
-             QByteArray("Yes\r\n15\r\nsec\r\n"));
-}
-
-void TestMainWindow::dataSaveErrorSharesPanel4_data()
-{
-    QTest::addColumn<QString>("event");
-    QTest::addColumn<QString>("panel4");
-    QTest::addColumn<bool>("cleared");
-    QTest::newRow("identification failure") << "link message"
-                                            << "Meter [1] ==> Communication Error." << false;
-    QTest::newRow("port lost") << "port lost"
-                               << "Port lost ==> Input/output error (reconnecting when COM1 is "
-                                  "back)"
-                               << true;
-    QTest::newRow("recording stops") << "stop"
-                                     << "Connection checking ..." << true;
-    QTest::newRow("port closed") << "close"
-                                 << "Connection checking ..." << true;
-    QTest::newRow("data-save settings confirmed") << "settings OK"
-                                                  << "Connection checking ..." << true;
-    QTest::newRow("a line written again") << "line written"
-                                          << "Connection checking ..." << true;
-}
-
-void TestMainWindow::dataSaveErrorSharesPanel4()
-{
-    QFETCH(QString, event);
-    QFETCH(QString, panel4);
-    QFETCH(bool, cleared);
-    DataRecorder* recorder = m_window->recorder();
-    SaveSettings settings = recorder->settings();
-    settings.enable = "Yes";
-    settings.interval = 1;
-    settings.unit = "sec";
-    settings.folder = m_home.filePath("not yet");
-    QDir(settings.folder).removeRecursively();
-    recorder->setSettings(settings);
-    LinkEngine* engine = m_window->engine();
-    action("mSetPortOpen")->trigger();
-    recorder->setRunning(true);
-    // The fake port never answers, so the meter's status is set by hand before each step.
-    auto stepNow = [&] {
-        engine->tables().status[0].sts = "OK";
-        engine->tables().monitoring[0].polled = true;
-        recorder->resetStepTime();
-        recorder->RecordStep();
-    };
-    stepNow();
-    QVERIFY2(m_window->statusPanel(4).startsWith("Data Save Error") &&
-                 m_window->statusPanel(4).contains(QDir::toNativeSeparators(settings.folder)),
-             qPrintable(m_window->statusPanel(4)));
-
-    if (event == "link message") {
-        emit engine->panelTextChanged(4, "Meter [1] ==> Communication Error.");
-    } else if (event == "port lost") {
-        emit m_port->portLost("Input/output error");
-    } else if (event == "stop") {
-        recorder->setRunning(false);
-    } else if (event == "close") {
-        action("mSetPortOpen")->trigger();
-        QCOMPARE(m_window->statusPanel(3), QString("CLOSE"));
-    } else if (event == "settings OK") {
-        m_window->dataSaveAnswer = {"Yes", "1", "sec"};
-        action("mSetDSave")->trigger();
-        QCOMPARE(m_window->dialogs, QStringList{"frmTQ_Set_DSave"});
-    } else if (event == "line written") {
-        QVERIFY(QDir().mkpath(settings.folder));
-        stepNow();
-        QVERIFY(QFile::exists(settings.folder + "/TQ_01.DAT"));
-    }
-    // The newest text wins the panel; a cleared error leaves the link's own text.
-    QCOMPARE(m_window->statusPanel(4), panel4);
-    QCOMPARE(recorder->writeError().isEmpty(), cleared);
-
-    // Once cleared, the same failure is reported again when it happens again.
-    if (cleared && engine->isPortOpen() && !QFileInfo::exists(recorder->settings().folder)) {
-        recorder->setRunning(true);
-        stepNow();
-        QVERIFY2(m_window->statusPanel(4).startsWith("Data Save Error"),
-                 qPrintable(m_window->statusPanel(4)));
-    }
-}
-
-void TestMainWindow::reconnectKeepsPortCommandAndRecording_data()
-{
-    QTest::addColumn<bool>("cancel"); // the offline command while the device is away
-    QTest::newRow("device back") << false;
-    QTest::newRow("offline command while waiting") << true;
-}
-
-// Recording that ran when the port was lost starts again once the reconnect is online; while
-// the link waits, the port command reads "Port Close" and going offline with it ends the wait
-// and the recording for good.
-void TestMainWindow::reconnectKeepsPortCommandAndRecording()
-{
-    QFETCH(bool, cancel);
-    const QString saveData = m_dir.filePath("CFG/SaveData.INI");
-    QVERIFY(SettingsFile::writeLines(
-        saveData, {"Yes", "1", "sec", m_home.filePath("rec"), "TQ", "0", "0", "0"}));
-    // A window on timers fired by hand, so the meter answers exactly when the test says.
-    cleanup();
-    QMap<QString, ManualTimer*> timers;
-    m_port = new FakeSerialPort;
-    m_window = new RecordingMain(m_port, manualTimerFactory(timers));
-    m_port->setParent(m_window);
-    m_window->show();
-    QFile::remove(saveData);
-    LinkEngine* engine = m_window->engine();
-    engine->setDeviceProbe([](const QString&) { return true; });
-    QCOMPARE(engine->state().usableList, QList<int>{1});
-    QAction* portCommand = action("mSetPortOpen");
-    auto* portButton = m_window->findChild<QPushButton*>("btnMenu(3)");
-    const auto identify = [&] {
-        timers["tmrSend"]->fire();
-        m_port->feed("\x02"
-                     "01WHO,OK,TQ1-A00000\r\n");
-        timers["receiveWait"]->fire();
-    };
-
-    portCommand->trigger();
-    identify();
-    QVERIFY(engine->isOnline());
-    saveButton()->click();
-    QCOMPARE(saveButton()->text(), QString("Save Stop"));
-    QVERIFY(m_window->recorder()->isRunning());
-
-    m_port->opened = false; // the port class closes before it reports
-    emit m_port->portLost("Input/output error");
-    const qsizetype writtenAtLoss = m_port->written.size();
-    QVERIFY(!engine->isOnline());
-    QVERIFY(!m_window->recorder()->isRunning());
-    QCOMPARE(saveButton()->text(), QString("Save Start"));
-    QCOMPARE(m_window->statusPanel(3), QString("CLOSE"));
-    QVERIFY2(m_window->statusPanel(4).startsWith("Port lost ==> Input/output error"),
-             qPrintable(m_window->statusPanel(4)));
-    QCOMPARE(portCommand->text(), QString("&Port Close"));
-    QCOMPARE(portButton->text(), QString("Port Close"));
-
-    const int opens = int(m_port->calls.count("open"));
-    if (cancel) {
-        portCommand->trigger();
-        QVERIFY(!engine->isReconnectPending());
-        QVERIFY(!timers["tmrReconnect"]->active);
-        QCOMPARE(portCommand->text(), QString("&Port Open"));
-        QCOMPARE(portButton->text(), QString("Port Open"));
-        QCOMPARE(m_window->statusPanel(4), QString());
-        QCOMPARE(m_port->calls.count("open"), opens);
-        portCommand->trigger(); // the user's own open later on
-    } else {
-        timers["tmrReconnect"]->fire();
-    }
-    QCOMPARE(m_port->calls.count("open"), opens + 1);
-    QCOMPARE(m_window->statusPanel(3), QString("OPEN"));
-    QCOMPARE(portCommand->text(), QString("&Port Close"));
-    identify();
-    QVERIFY(engine->isOnline());
-    QCOMPARE(m_window->recorder()->isRunning(), !cancel);
-    QCOMPARE(saveButton()->text(), cancel ? QString("Save Start") : QString("Save Stop"));
-    QCOMPARE(portCommand->text(), QString("&Port Close"));
-    QVERIFY(!m_port->written.mid(writtenAtLoss).contains("DWR"));
-    QCOMPARE(m_window->errors, QStringList());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,16 +1,14 @@
-// The multi-control window and its SV dialog on a link engine that never goes on the line:
-// the engine's tables are what the grid shows, and its mailbox is where the commands land.
+// The multi-control window. The grid's display rules run on a link engine that never goes on
+// the line, its tables filled by hand; the row commands run on the fake line, where what goes
+// out to which meter is what they are judged by. The SV dialog has its own test.
 #include "ColorValue.h"
 #include "FakeSerialPort.h"
 #include "LinkEngine.h"
+#include "MultiControlLine.h"
 #include "MultiControlModel.h"
 #include "frmTQ_Multi.h"
 #include "frmTQ_MultiSV.h"
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -18,13 +16,12 @@
 #include <functional>
 #include <set>
 
-using Fields = QMap<int, int>;    // MonitoringRecord::Field -> register value
 using Texts = QMap<int, QString>; // column -> text
 using Cell = std::pair<int, int>; // column, meter row
 
 namespace {
 
-using F = MonitoringRecord;
+using namespace MultiLine;
 
 const QColor Red(255, 0, 0);
 const QColor Grey(192, 192, 192);
@@ -77,14 +74,6 @@ protected:
     }
 };
 
-template <typename T> T* child(QObject& parent, const QString& name)
-{
-    T* found = parent.findChild<T*>(name);
-    if (!found)
-        qFatal("no child %s", qPrintable(name));
-    return found;
-}
-
 std::set<Cell> changedCells(const QSignalSpy& spy)
 {
     std::set<Cell> cells;
@@ -96,17 +85,6 @@ std::set<Cell> changedCells(const QSignalSpy& spy)
                 cells.insert({c + 1, r - MultiControlModel::HeaderRows + 1});
     }
     return cells;
-}
-
-SvDialogValues svValues(int station, int svNo, int inp, int dpp, const QStringList& sv)
-{
-    SvDialogValues values;
-    values.station = station;
-    values.svNo = svNo;
-    values.inp = inp;
-    values.dpp = dpp;
-    values.sv = sv;
-    return values;
 }
 
 } // namespace
@@ -121,19 +99,15 @@ private slots:
     void rowAndCellColours();
     void statusNotGreenKeepsTheRow();
     void refreshSignalsOnlyChangedCells();
-    void cellClickPostsToTheRowsMeter_data();
-    void cellClickPostsToTheRowsMeter();
-    void clickOnTheGridReachesTheMailbox();
+    void cellClickWritesToTheRowsMeter_data();
+    void cellClickWritesToTheRowsMeter();
+    void clickOnTheGridReachesTheLine();
+    void rowWriteToASilentMeterEndsWithAMessage();
+    void rowCommandRefusedByTheLinkSaysSoAtOnce();
+    void secondClickWithinOneStepReplacesTheFirst();
+    void clickDuringIdentificationSendsNothing_data();
+    void clickDuringIdentificationSendsNothing();
     void svCellsOpenTheDialogForTheirRow();
-
-    void svDialogOpening();
-    void svDialogShowsAndWritesInTheMetersDecimals();
-    void svDialogRefusesOkBeforeTheValues();
-    void svDialogIgnoresOtherStations();
-    void svDialogClosingClearsTheFlag_data();
-    void svDialogClosingClearsTheFlag();
-    void svDialogGuardHoldsTheOkThatCorrects_data();
-    void svDialogGuardHoldsTheOkThatCorrects();
 };
 
 void TestMultiControl::openingShowsStationsModelsAndHeaders()
@@ -362,271 +336,182 @@ void TestMultiControl::refreshSignalsOnlyChangedCells()
     QCOMPARE(changedCells(spy), (std::set<Cell>{{3, 1}}));
 }
 
-void TestMultiControl::cellClickPostsToTheRowsMeter_data()
+void TestMultiControl::cellClickWritesToTheRowsMeter_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
-    QTest::addColumn<Fields>("fields");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("oneShotIndex");
-    QTest::addColumn<QList<int>>("addresses"); // kind 300 only
-    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<Fields>("fields"); // the row's meter holds these
+    QTest::addColumn<QString>("sent");  // the frame after the click
 
+    // Stations 3, 5, 7 in rows 1, 2, 3; station 3 is the selected meter.
     // clang-format off
     // No mode condition: LOCA is written while the meter runs in remote mode.
-    QTest::newRow("row 3 LOCA") << 7 << 3 << Fields{{F::MOD, 2}}
-                                << 300 << 2 << QList<int>{100} << QList<int>{0};
-    QTest::newRow("row 1 PROG") << 8 << 1 << Fields{} << 300 << 0 << QList<int>{100} << QList<int>{1};
-    QTest::newRow("row 2 REM") << 9 << 2 << Fields{} << 300 << 1 << QList<int>{100} << QList<int>{2};
-    QTest::newRow("RUN") << 10 << 2 << Fields{{F::PROG, 1}}
-                         << 300 << 1 << QList<int>{101} << QList<int>{1};
-    QTest::newRow("STOP") << 11 << 3 << Fields{} << 300 << 2 << QList<int>{101} << QList<int>{0};
-    QTest::newRow("AT grey starts") << 14 << 2 << Fields{{F::MODSTS, 1}}
-                                    << 122 << 1 << QList<int>{} << QList<int>{4};
-    QTest::newRow("AT red stops") << 14 << 3 << Fields{{F::MODSTS, 16384}}
-                                  << 122 << 2 << QList<int>{} << QList<int>{0};
-    QTest::newRow("PV cell") << 4 << 2 << Fields{} << 0 << -1 << QList<int>{} << QList<int>{};
-    QTest::newRow("lamp") << 24 << 2 << Fields{} << 0 << -1 << QList<int>{} << QList<int>{};
-    QTest::newRow("past the last row") << 7 << 4 << Fields{} << 0 << -1 << QList<int>{} << QList<int>{};
-    QTest::newRow("row 0") << 7 << 0 << Fields{} << 0 << -1 << QList<int>{} << QList<int>{};
+    QTest::newRow("row 3 LOCA") << 7 << 3 << Fields{{F::MOD, 2}} << "DWR7 100=0";
+    QTest::newRow("row 1 PROG") << 8 << 1 << Fields{} << "DWR3 100=1";
+    QTest::newRow("row 2 REM") << 9 << 2 << Fields{} << "DWR5 100=2";
+    QTest::newRow("RUN") << 10 << 2 << Fields{{F::PROG, 1}} << "DWR5 101=1";
+    QTest::newRow("STOP") << 11 << 3 << Fields{} << "DWR7 101=0";
+    QTest::newRow("AT grey starts") << 14 << 2 << Fields{{F::MODSTS, 1}} << "DWR5 306=4";
+    QTest::newRow("AT red stops") << 14 << 3 << Fields{{F::MODSTS, 16384}} << "DWR7 306=0";
+    QTest::newRow("PV cell") << 4 << 2 << Fields{} << "DRR3/18";
+    QTest::newRow("lamp") << 24 << 2 << Fields{} << "DRR3/18";
+    QTest::newRow("past the last row") << 7 << 4 << Fields{} << "DRR3/18";
+    QTest::newRow("row 0") << 7 << 0 << Fields{} << "DRR3/18";
     // clang-format on
 }
 
-void TestMultiControl::cellClickPostsToTheRowsMeter()
+void TestMultiControl::cellClickWritesToTheRowsMeter()
 {
     QFETCH(int, column);
     QFETCH(int, row);
     QFETCH(Fields, fields);
-    QFETCH(int, kind);
-    QFETCH(int, oneShotIndex);
-    QFETCH(QList<int>, addresses);
-    QFETCH(QList<int>, values);
-    Fixture f;
-    if (row >= 1 && row <= 3)
-        f.setRecord(row, fields);
-    frmTQ_Multi window(&f.engine);
+    QFETCH(QString, sent);
+    OnLine f;
+    f.set(f.stations.value(row - 1), fields);
+    QVERIFY(f.start());
+    frmTQ_Multi window(&f.line.engine);
     window.clickCell(column, row);
-
-    const LinkState& state = f.engine.state();
-    QCOMPARE(state.pendingKind, kind);
-    QCOMPARE(state.oneShotIndex, oneShotIndex);
-    QCOMPARE(state.valueList, values);
-    if (kind == 300) {
-        QCOMPARE(state.addressList, addresses);
-        QCOMPARE(state.writeCount, 1);
-    }
+    QCOMPARE(frameText(f.line.cycle()), sent);
+    QCOMPARE(messageOf(window), QString());
 }
 
-void TestMultiControl::clickOnTheGridReachesTheMailbox()
+void TestMultiControl::clickOnTheGridReachesTheLine()
 {
-    Fixture f;
-    frmTQ_Multi window(&f.engine);
+    OnLine f;
+    QVERIFY(f.start());
+    frmTQ_Multi window(&f.line.engine);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* view = child<QTableView>(window, "sprdMonitoring");
     const QRect cell = view->visualRect(window.model()->cellIndex(10, 3));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(f.engine.state().pendingKind, 300);
-    QCOMPARE(f.engine.state().oneShotIndex, 2);
-    QCOMPARE(f.engine.state().addressList, QList<int>{101});
-    QCOMPARE(f.engine.state().valueList, QList<int>{1});
+    QCOMPARE(frameText(f.line.cycle()), QString("DWR7 101=1"));
 
     // A click on a header cell commands nothing.
-    f.engine.request(11);
     const QRect header = view->visualRect(window.model()->index(1, 6));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, header.center());
-    QCOMPARE(f.engine.state().pendingKind, 11);
+    // Polling goes on from the row's meter.
+    QCOMPARE(f.line.cycles(3), (QStringList{"DRR7/18", "DRR3/18", "DRR5/18"}));
+}
+
+// Three time-outs end the write with the message; the meter answering again gets only polls.
+void TestMultiControl::rowWriteToASilentMeterEndsWithAMessage()
+{
+    OnLine f;
+    QVERIFY(f.start());
+    frmTQ_Multi window(&f.line.engine);
+    f.line.meters[5].script = {Meter::Silent, Meter::Silent, Meter::Silent};
+    window.clickCell(10, 2); // RUN of station 5
+    QCOMPARE(f.line.cycles(3), QStringList(3, "DWR5/1"));
+    QCOMPARE(messageOf(window), QString("Meter [5] ==> Send Fail."));
+
+    const QStringList after = f.line.cycles(6);
+    QVERIFY2(!after.join(' ').contains("DWR"), qPrintable(after.join(' ')));
+    QVERIFY(after.contains("DRR5/18"));
+    QCOMPARE(f.line.meters[5].registers.value(101), 0);
+}
+
+// The link takes nothing more once a close is under way: the click says so at once.
+void TestMultiControl::rowCommandRefusedByTheLinkSaysSoAtOnce()
+{
+    OnLine f;
+    QVERIFY(f.start());
+    frmTQ_Multi window(&f.line.engine);
+    f.line.engine.closePort(); // carried out at the next step
+    QVERIFY(f.line.engine.isOnline());
+    window.clickCell(7, 3);
+    QCOMPARE(messageOf(window), QString("Meter [7] ==> Send Fail."));
+    f.line.cycles(2);
+    QVERIFY(!f.line.engine.isPortOpen());
+    QVERIFY(!f.line.port.written.contains("DWR"));
+}
+
+// Two clicks before the next step: the later one goes out, and the earlier one is reported.
+void TestMultiControl::secondClickWithinOneStepReplacesTheFirst()
+{
+    OnLine f;
+    QVERIFY(f.start());
+    frmTQ_Multi window(&f.line.engine);
+    window.clickCell(9, 1);
+    window.clickCell(7, 2);
+    QCOMPARE(frameText(f.line.cycle()), QString("DWR5 100=0"));
+    QCOMPARE(messageOf(window), QString("Meter [3] ==> Send Fail."));
+    QVERIFY(!f.line.cycles(4).join(' ').contains("DWR"));
+}
+
+void TestMultiControl::clickDuringIdentificationSendsNothing_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("RUN") << 10;
+    QTest::newRow("TSV opens no dialog") << 13;
+}
+
+// The port was lost and is identifying the meters again: a click neither replaces
+// identification nor waits to write afterwards, and the window says why.
+void TestMultiControl::clickDuringIdentificationSendsNothing()
+{
+    QFETCH(int, column);
+    OnLine f;
+    QVERIFY(f.start());
+    ScriptedMulti window(&f.line.engine);
+    window.onDialog = [](QDialog* dialog) { dialog->reject(); };
+    auto brushStyle = [&] {
+        return window.model()
+            ->cellIndex(column, 2)
+            .data(Qt::BackgroundRole)
+            .value<QBrush>()
+            .style();
+    };
+    QCOMPARE(brushStyle(), Qt::SolidPattern);
+    f.line.pull();
+    QCOMPARE(messageOf(window), QString("Link Offline ==> Row commands are not available."));
+    f.line.timers["tmrReconnect"]->fire();
+    QVERIFY(f.line.engine.isPortOpen());
+    QVERIFY(!f.line.engine.isOnline());
+    QCOMPARE(brushStyle(), Qt::Dense4Pattern);
+
+    const qsizetype before = f.line.port.written.size();
+    window.clickCell(column, 2);
+    QCOMPARE(messageOf(window), QString("Meter [5] ==> Not Sent, Link Offline."));
+    QVERIFY(window.opened.isEmpty());
+    QVERIFY(f.line.goOnline(20));
+    QVERIFY(!f.line.port.written.mid(before).contains("DWR"));
+    QVERIFY(!f.line.port.written.mid(before).contains("DRR,07"));
+    QCOMPARE(f.line.engine.state().identified, QList<bool>(3, true));
+    QCOMPARE(messageOf(window), QString());
+    QCOMPARE(brushStyle(), Qt::SolidPattern);
+
+    // Online again, the same click works.
+    window.clickCell(column, 2);
+    if (column == 13)
+        QCOMPARE(window.opened, QStringList{"frmTQ_MultiSV"});
+    else
+        QCOMPARE(frameText(f.line.cycle()), QString("DWR5 101=1"));
 }
 
 void TestMultiControl::svCellsOpenTheDialogForTheirRow()
 {
-    Fixture f;
-    ScriptedMulti window(&f.engine);
+    OnLine f;
+    QVERIFY(f.start());
+    ScriptedMulti window(&f.line.engine);
     int dialogRow = 0;
+    QString read;
     window.onDialog = [&](QDialog* dialog) {
         dialogRow = static_cast<frmTQ_MultiSV*>(dialog)->row();
-        QVERIFY(f.engine.state().waitingWindow);
+        QVERIFY(f.line.engine.state().waitingWindow);
+        read = f.line.cycle().brief();
         dialog->reject();
     };
     window.clickCell(13, 3);
     QCOMPARE(window.opened, QStringList{"frmTQ_MultiSV"});
     QCOMPARE(dialogRow, 3);
-    QCOMPARE(f.engine.state().pendingKind, 51);
-    QCOMPARE(f.engine.state().oneShotIndex, 2);
-    QVERIFY(!f.engine.state().waitingWindow);
+    QCOMPARE(read, QString("DRR7/7"));
+    QVERIFY(!f.line.engine.state().waitingWindow);
 
     window.clickCell(12, 1);
     QCOMPARE(window.opened.size(), 2);
     QCOMPARE(dialogRow, 1);
-    QCOMPARE(f.engine.state().oneShotIndex, 0);
-}
-
-void TestMultiControl::svDialogOpening()
-{
-    Fixture f;
-    frmTQ_MultiSV dialog(&f.engine, 2);
-    QCOMPARE(dialog.objectName(), QStringLiteral("frmTQ_MultiSV"));
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("SV Setting"));
-    QCOMPARE(dialog.station(), 5);
-    auto* svNo = child<QComboBox>(dialog, "cmbSVNO");
-    QCOMPARE(svNo->count(), 3);
-    QCOMPARE(svNo->itemText(0), QStringLiteral("1"));
-    QCOMPARE(svNo->itemText(2), QStringLiteral("3"));
-    for (const char* name : {"txtSV1", "txtSV2", "txtSV3", "btnOK", "btnCancel"})
-        QVERIFY(dialog.findChild<QWidget*>(name));
-    QCOMPARE(child<QLabel>(dialog, "lblMessage")->text(),
-             QStringLiteral("Waiting for the meter's values."));
-
-    const LinkState& state = f.engine.state();
-    QVERIFY(state.waitingWindow);
-    QCOMPARE(state.pendingKind, 51);
-    QCOMPARE(state.oneShotIndex, 1);
-}
-
-void TestMultiControl::svDialogShowsAndWritesInTheMetersDecimals()
-{
-    Fixture f;
-    frmTQ_MultiSV dialog(&f.engine, 3);
-    emit f.engine.svDialogValues(svValues(7, 2, 33, 2, {"12.34", "0.50", "-1.00"}));
-
-    QCOMPARE(child<QComboBox>(dialog, "cmbSVNO")->currentText(), QStringLiteral("2"));
-    auto* sv1 = child<QLineEdit>(dialog, "txtSV1");
-    QCOMPARE(sv1->text(), QStringLiteral("12.34"));
-    QCOMPARE(child<QLineEdit>(dialog, "txtSV3")->text(), QStringLiteral("-1.00"));
-    QCOMPARE(child<QLabel>(dialog, "lblMessage")->text(), QString());
-    QCOMPARE(child<QLabel>(dialog, "lblINP")->text(), QStringLiteral("33"));
-    QCOMPARE(child<QLabel>(dialog, "lblUNIT")->text(), QStringLiteral("0"));
-    QCOMPARE(child<QLabel>(dialog, "lblDPP")->text(), QStringLiteral("2"));
-
-    sv1->setText(QStringLiteral("12.5"));
-    child<QLineEdit>(dialog, "txtSV2")->setText(QStringLiteral("0.125")); // half to even: 12
-    child<QComboBox>(dialog, "cmbSVNO")->setCurrentIndex(2);
-    f.engine.request(11); // the 51 has gone out meanwhile
-    f.engine.setOneShotIndex(-1);
-    QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    const LinkState& state = f.engine.state();
-    QCOMPARE(state.pendingKind, 129);
-    QCOMPARE(state.oneShotIndex, 2);
-    QCOMPARE(state.valueList, (QList<int>{3, 1250, 12, -100}));
-    QVERIFY(!state.waitingWindow);
-}
-
-void TestMultiControl::svDialogRefusesOkBeforeTheValues()
-{
-    Fixture f;
-    frmTQ_MultiSV dialog(&f.engine, 1);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto* message = child<QLabel>(dialog, "lblMessage");
-    message->clear();
-    QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(message->text(), QStringLiteral("Waiting for the meter's values."));
-    const LinkState& state = f.engine.state();
-    QCOMPARE(state.pendingKind, 51);
-    QVERIFY(state.valueList.isEmpty());
-    QVERIFY(state.waitingWindow);
-
-    // Once they are in, OK writes back what the meter holds.
-    emit f.engine.svDialogValues(svValues(3, 1, 33, 1, {"10.0", "20.0", "30.0"}));
-    QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-    QVERIFY(!dialog.isVisible());
-    QCOMPARE(state.pendingKind, 129);
-    QCOMPARE(state.valueList, (QList<int>{1, 100, 200, 300}));
-}
-
-void TestMultiControl::svDialogIgnoresOtherStations()
-{
-    Fixture f;
-    frmTQ_MultiSV dialog(&f.engine, 2); // station 5
-    // A late reply to another dialog's read: the link cleared the waiting flag to deliver
-    // it; this dialog's own read is still coming and needs the flag set.
-    f.engine.setWaitingWindow(false);
-    emit f.engine.svDialogValues(svValues(7, 3, 33, 2, {"1.00", "2.00", "3.00"}));
-    QVERIFY(f.engine.state().waitingWindow);
-    QCOMPARE(child<QLineEdit>(dialog, "txtSV1")->text(), QString());
-    QCOMPARE(child<QComboBox>(dialog, "cmbSVNO")->currentText(), QStringLiteral("1"));
-    QCOMPARE(child<QLabel>(dialog, "lblMessage")->text(),
-             QStringLiteral("Waiting for the meter's values."));
-    QTest::mouseClick(child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
-    QCOMPARE(f.engine.state().pendingKind, 51);
-    QVERIFY(f.engine.state().valueList.isEmpty());
-
-    emit f.engine.svDialogValues(svValues(5, 3, 33, 2, {"4.00", "5.00", "6.00"}));
-    QCOMPARE(child<QLineEdit>(dialog, "txtSV1")->text(), QStringLiteral("4.00"));
-    QCOMPARE(child<QComboBox>(dialog, "cmbSVNO")->currentText(), QStringLiteral("3"));
-}
-
-void TestMultiControl::svDialogClosingClearsTheFlag_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::newRow("Cancel") << "Cancel";
-    QTest::newRow("Escape") << "Escape";
-    QTest::newRow("window closed") << "close";
-    QTest::newRow("destroyed") << "destroyed";
-}
-
-void TestMultiControl::svDialogClosingClearsTheFlag()
-{
-    QFETCH(QString, how);
-    Fixture f;
-    auto dialog = std::make_unique<frmTQ_MultiSV>(&f.engine, 1);
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    emit f.engine.svDialogValues(svValues(3, 1, 33, 1, {"10.0", "20.0", "30.0"}));
-    f.engine.setWaitingWindow(true); // as if a second read were still on its way
-    f.engine.request(11);
-    if (how == "Cancel")
-        QTest::mouseClick(child<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
-    else if (how == "Escape")
-        QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    else if (how == "close")
-        dialog->close();
-    else
-        dialog.reset();
-    QVERIFY(!f.engine.state().waitingWindow);
-    QCOMPARE(f.engine.state().pendingKind, 11); // nothing written
-    if (dialog)
-        QVERIFY(!dialog->isVisible());
-}
-
-void TestMultiControl::svDialogGuardHoldsTheOkThatCorrects_data()
-{
-    QTest::addColumn<bool>("byReturn"); // else a press on OK ends the edit
-    QTest::newRow("Return in the box") << true;
-    QTest::newRow("press on OK") << false;
-}
-
-// d = 2: 400 would be 40000, past 16 bits. The gesture that ends the edit shows the bound and
-// writes nothing; the next OK writes the bound.
-void TestMultiControl::svDialogGuardHoldsTheOkThatCorrects()
-{
-    QFETCH(bool, byReturn);
-    Fixture f;
-    frmTQ_MultiSV dialog(&f.engine, 1);
-    dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    emit f.engine.svDialogValues(svValues(3, 1, 33, 2, {"1.00", "2.00", "3.00"}));
-    auto* sv2 = child<QLineEdit>(dialog, "txtSV2");
-    sv2->setFocus();
-    sv2->clear();
-    QTest::keyClicks(sv2, QStringLiteral("400"));
-    auto* ok = child<QPushButton>(dialog, "btnOK");
-    if (byReturn)
-        QTest::keyClick(sv2, Qt::Key_Return);
-    else
-        QTest::mouseClick(ok, Qt::LeftButton);
-    QCOMPARE(sv2->text(), QStringLiteral("327.67"));
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(f.engine.state().pendingKind, 51);
-
-    QTest::mouseClick(ok, Qt::LeftButton);
-    QVERIFY(!dialog.isVisible());
-    QCOMPARE(f.engine.state().pendingKind, 129);
-    QCOMPARE(f.engine.state().valueList, (QList<int>{1, 100, 32767, 300}));
+    QCOMPARE(read, QString("DRR3/7"));
 }
 
 QTEST_MAIN(TestMultiControl)

@@ -1,6 +1,6 @@
 // The single-meter panel against a link engine on a fake port: what a monitoring record shows,
-// how the program state is passed on, and which write each operator command puts into the
-// link's mailbox. The pure display and entry rules are checked on their own first.
+// how the program state is passed on, and which write each operator command sends to the
+// meter. The pure display and entry rules are checked on their own first.
 #include "ColorValue.h"
 #include "FakeSerialPort.h"
 #include "LinkEngine.h"
@@ -39,8 +39,7 @@ F::Field fieldNamed(const QString& name)
 // hand, so nothing is sent unless a test steps the engine.
 struct Bench
 {
-    Bench()
-        : engine(&port, manualTimerFactory(timers)), panel(&engine)
+    Bench() : engine(&port, manualTimerFactory(timers)), panel(&engine)
     {
         PortSettings settings;
         settings.port = QStringLiteral("/dev/fake");
@@ -104,12 +103,15 @@ struct Bench
         QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    // Fires the step timer once and returns what went out on the line.
+    // Fires the step timer once and returns what went out on the line; the frame gets no
+    // reply, so its time-out frees the line for the next step.
     QByteArray sendStep()
     {
         const qsizetype before = port.written.size();
         if (timers["tmrSend"]->active)
             timers["tmrSend"]->fire();
+        if (timers["tmrRecvErr"]->active)
+            timers["tmrRecvErr"]->fire();
         return port.written.mid(before);
     }
 
@@ -118,24 +120,6 @@ struct Bench
     LinkEngine engine;
     SingleMeterPanel panel;
 };
-
-struct Mailbox
-{
-    int kind;
-    QList<int> addresses;
-    QList<int> values;
-    int count;
-    bool operator==(const Mailbox& o) const
-    {
-        return kind == o.kind && addresses == o.addresses && values == o.values && count == o.count;
-    }
-};
-
-Mailbox mailbox(const LinkEngine& engine)
-{
-    const LinkState& s = engine.state();
-    return {s.pendingKind, s.addressList, s.valueList, s.writeCount};
-}
 
 } // namespace
 
@@ -492,82 +476,73 @@ void TestPanel::programStateIsPassedOn()
 
 void TestPanel::commands_data()
 {
-    // action: "click NAME" or "enter DISPLAY BOX TEXT". An empty address list: nothing is
-    // written and the mailbox stays as it was.
+    // action: "click NAME" or "enter DISPLAY BOX TEXT". written: the register and hex value
+    // of the write that goes out at the next step; empty when nothing is written.
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QList<int>>("addresses");
-    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QByteArray>("written");
 
-    using L = QList<int>;
+    using W = QByteArray;
     QTest::newRow("LoCA") << "MOD=2"
-                          << "click btnMOD(0)" << 100 << L{100} << L{0};
+                          << "click btnMOD(0)" << W("0100,0000");
     QTest::newRow("ProG") << ""
-                          << "click btnMOD(1)" << 100 << L{100} << L{1};
+                          << "click btnMOD(1)" << W("0100,0001");
     QTest::newRow("rEm") << ""
-                         << "click btnMOD(2)" << 100 << L{100} << L{2};
+                         << "click btnMOD(2)" << W("0100,0002");
     QTest::newRow("RUN") << "MOD=1"
-                         << "click btnProg(1)" << 100 << L{101} << L{1};
+                         << "click btnProg(1)" << W("0101,0001");
     QTest::newRow("STOP") << "MOD=1,PROG=1"
-                          << "click btnProg(0)" << 100 << L{101} << L{0};
+                          << "click btnProg(0)" << W("0101,0000");
     QTest::newRow("RUN outside program mode") << "MOD=0"
-                                              << "click btnProg(1)" << 0 << L{} << L{};
+                                              << "click btnProg(1)" << W();
     QTest::newRow("AT") << "MOD=0"
-                        << "click btnAT" << 112 << L{} << L{};
+                        << "click btnAT" << W("0306,0004");
     QTest::newRow("AT refused in ProG") << "MOD=1"
-                                        << "click btnAT" << 0 << L{} << L{};
+                                        << "click btnAT" << W();
     QTest::newRow("AT refused with MAN") << "MODSTS=1"
-                                         << "click btnAT" << 0 << L{} << L{};
+                                         << "click btnAT" << W();
     QTest::newRow("SV NO 7 -> 3") << ""
-                                  << "enter lblSVNO txtSVNO 7" << 100 << L{300} << L{3};
+                                  << "enter lblSVNO txtSVNO 7" << W("0300,0003");
     QTest::newRow("SV NO 0 -> 1") << ""
-                                  << "enter lblSVNO txtSVNO 0" << 100 << L{300} << L{1};
+                                  << "enter lblSVNO txtSVNO 0" << W("0300,0001");
     QTest::newRow("TSV one decimal") << "INP=2,SVNO=2"
-                                     << "enter lblTSV txtTSV 150.5" << 100 << L{302} << L{1505};
-    QTest::newRow("TSV whole, half to even")
-        << "INP=1,SVNO=2"
-        << "enter lblTSV txtTSV 150.5" << 100 << L{302} << L{150};
+                                     << "enter lblTSV txtTSV 150.5" << W("0302,05E1");
+    QTest::newRow("TSV whole, half to even") << "INP=1,SVNO=2"
+                                             << "enter lblTSV txtTSV 150.5" << W("0302,0096");
     QTest::newRow("TSV SV3 voltage") << "INP=30,DPP=2,SVNO=3"
-                                     << "enter lblTSV txtTSV -1.5" << 100 << L{303} << L{-150};
+                                     << "enter lblTSV txtTSV -1.5" << W("0303,FF6A");
     QTest::newRow("TSV not a number") << "INP=2,SVNO=1"
-                                      << "enter lblTSV txtTSV x" << 100 << L{301} << L{0};
+                                      << "enter lblTSV txtTSV x" << W("0301,0000");
     QTest::newRow("TSV refused with SV NO 0") << "INP=2,SVNO=0"
-                                              << "enter lblTSV txtTSV 150.5" << 0 << L{} << L{};
+                                              << "enter lblTSV txtTSV 150.5" << W();
     // 300 + 6 would be the auto-tuning register.
     QTest::newRow("TSV refused with SV NO 6") << "INP=2,SVNO=6"
-                                              << "enter lblTSV txtTSV 150.5" << 0 << L{} << L{};
+                                              << "enter lblTSV txtTSV 150.5" << W();
 }
 
 void TestPanel::commands()
 {
     QFETCH(QString, fields);
     QFETCH(QString, action);
-    QFETCH(int, kind);
-    QFETCH(QList<int>, addresses);
-    QFETCH(QList<int>, values);
+    QFETCH(QByteArray, written);
 
     Bench bench;
     bench.show(fields);
-    const Mailbox before = mailbox(bench.engine);
     const QStringList words = action.split(' ');
     if (words[0] == "click")
         QTest::mouseClick(bench.child<QPushButton>(words[1]), Qt::LeftButton);
     else
         bench.enter(words[1], words[2], words[3]);
 
-    if (kind == 0) {
-        QVERIFY(mailbox(bench.engine) == before);
+    const QByteArray frame = bench.sendStep();
+    if (written.isEmpty()) {
+        QVERIFY2(!frame.contains("DWR"), frame.constData());
         if (words[0] == "enter") // a refused entry leaves the box open
             QVERIFY(!bench.child<QLineEdit>(words[2])->isHidden());
         return;
     }
-    QCOMPARE(bench.engine.state().pendingKind, kind);
-    if (kind == 112)
-        return; // the engine builds the AT write itself; see atValueFollowsButtonColour
-    QCOMPARE(bench.engine.state().addressList, addresses);
-    QCOMPARE(bench.engine.state().valueList, values);
-    QCOMPARE(bench.engine.state().writeCount, 1);
+    // One register of the selected meter, station 1.
+    QVERIFY2(frame.contains("01DWR,01," + written), frame.constData());
     if (words[0] == "enter")
         QVERIFY(bench.child<QLineEdit>(words[2])->isHidden());
 }
@@ -630,18 +605,16 @@ void TestPanel::tsvOutsideTheRangeWaitsForASecondConfirm()
 
     Bench bench;
     bench.show(fields);
-    const Mailbox before = mailbox(bench.engine);
     auto* box = bench.child<QLineEdit>("txtTSV");
     bench.enter("lblTSV", "txtTSV", entry);
-    QVERIFY(mailbox(bench.engine) == before);
     QVERIFY(!box->isHidden());
     QCOMPARE(box->text(), bound);
+    const QByteArray poll = bench.sendStep();
+    QVERIFY2(!poll.contains("DWR"), poll.constData());
 
     // The operator confirms the bound the box now shows.
     QTest::keyClick(box, Qt::Key_Return);
     QVERIFY(box->isHidden());
-    QCOMPARE(bench.engine.state().pendingKind, 100);
-    QCOMPARE(bench.engine.state().writeCount, 1);
     const QByteArray frame = bench.sendStep();
     QVERIFY2(frame.contains("DWR,01," + written), frame.constData());
 }
@@ -680,7 +653,6 @@ void TestPanel::leavingTheBoxWritesNothing()
     bench.show("INP=2,SVNO=2");
     bench.panel.show();
     QVERIFY(QTest::qWaitForWindowActive(&bench.panel));
-    const Mailbox before = mailbox(bench.engine);
     auto* tsv = bench.child<QLineEdit>("txtTSV");
     auto* svNo = bench.child<QLineEdit>("txtSVNO");
 
@@ -695,7 +667,8 @@ void TestPanel::leavingTheBoxWritesNothing()
     QTest::mouseClick(bench.child<QLabel>("lblTSV"), Qt::LeftButton);
     QTRY_VERIFY(!svNo->isVisible());
     QVERIFY(tsv->isVisible());
-    QVERIFY(mailbox(bench.engine) == before);
+    const QByteArray frame = bench.sendStep();
+    QVERIFY2(!frame.contains("DWR"), frame.constData());
 }
 
 QTEST_MAIN(TestPanel)

@@ -1,72 +1,41 @@
-// The parameter screen on a link engine that never goes on the line: the engine's mailbox,
-// flag and signals are what the screen talks through, so the test reads and raises them.
-#include "FakeSerialPort.h"
+// The parameter screen on an online link with fake meters: what it shows, how it follows the
+// reading, what a click on a cell does and what closing it gives up.
 #include "LinkEngine.h"
-#include "ParamDialog.h"
 #include "ParameterTable.h"
+#include "ScreenLine.h"
 #include "frmTQ_Parameter.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
-#include <functional>
 
 namespace {
 
-// The screen with its group dialogs run by a script instead of modally.
-class ScriptedScreen : public frmTQ_Parameter
-{
-public:
-    using frmTQ_Parameter::frmTQ_Parameter;
-
-    QStringList opened;                     // object names of the dialogs run
-    std::function<void(QDialog*)> onDialog; // fills fields and presses OK, or not
-
-protected:
-    int runDialog(QDialog* dialog) override
-    {
-        opened << dialog->objectName();
-        if (onDialog)
-            onDialog(dialog);
-        return dialog->result();
-    }
-};
-
-struct Fixture
+// The meters' registers are what the screen reads; 5 is the meter the screen opens for.
+struct Fixture : ScreenLine
 {
     Fixture()
     {
-        engine.setUsableList({5, 7});
-        engine.tables().status[0].model = QStringLiteral("TQ1-A00004");
+        line.meters[5].model = "TQ1-A00004";
+        QVERIFY(line.goOnline());
+        QCOMPARE(line.engine.state().selectedStation, 5);
     }
+    void setRegisters(const QMap<int, int>& values)
+    {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            line.meters[5].registers[it.key()] = it.value();
+    }
+    // Values as if an earlier reading had left them in the register image.
     void setImage(const QMap<int, int>& values)
     {
         for (auto it = values.begin(); it != values.end(); ++it)
-            engine.tables().image.store(it.key(), QString::number(it.value()));
+            line.engine.tables().image.store(it.key(), QString::number(it.value()));
     }
-    void setMonitoring(int inp, int unit, int dpp)
-    {
-        MonitoringRecord& record = engine.tables().monitoring[0];
-        record.values[MonitoringRecord::INP] = QString::number(inp);
-        record.values[MonitoringRecord::UNIT] = QString::number(unit);
-        record.values[MonitoringRecord::DPP] = QString::number(dpp);
-        record.polled = true;
-    }
-
-    FakeSerialPort port;
-    LinkEngine engine{&port};
 };
-
-void pressOk(QDialog* dialog)
-{
-    QTest::mouseClick(dialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
-}
 
 } // namespace
 
@@ -83,17 +52,13 @@ private slots:
     void closingAbandonsOnlyAReadingUnderWay();
     void clickDispatch_data();
     void clickDispatch();
-    void dialogWritesWithTheMonitoringDecimals();
-    void beforeTheFirstPollTheImageGivesTheDecimals();
-    void inputDialogPostsTypeAndRangeLists();
-    void cancelledDialogWritesNothing();
 };
 
 void TestParameterScreen::openingSequence()
 {
     Fixture f;
     f.setImage({{610, 2}, {611, 0}, {614, 1}, {301, 1500}, {224, 0}, {204, 125}});
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
+    ScriptedScreen screen(&f.line.engine, QStringLiteral("5"));
 
     QCOMPARE(screen.findChild<QLabel*>("lblMeterNo")->text(), QString("5"));
     QCOMPARE(screen.modelWord(), QString("TQ1"));
@@ -101,17 +66,19 @@ void TestParameterScreen::openingSequence()
     QCOMPARE(screen.cellText(8, 2), QString("150.0"));
     QCOMPARE(screen.cellText(6, 5), QString("02:05"));
     QCOMPARE(screen.cellText(6, 25), QString("hMin"));
-    QVERIFY(f.engine.state().waitingWindow);
-    QCOMPARE(f.engine.state().pendingKind, 21);
+    QVERIFY(f.line.engine.state().waitingWindow);
     QCOMPARE(screen.progress(), 0);
     QCOMPARE(screen.findChild<QProgressBar*>("prgReceive")->text(), QString("0%"));
     QCOMPARE(screen.message(), QString("Parameter receiving..."));
+    // The first block of the meter the screen was opened for goes out next.
+    QCOMPARE(screen.station(), 5);
+    QCOMPARE(f.line.cycle().brief(), QString("DRR5/27"));
 }
 
 void TestParameterScreen::tableShowsNamesTitlesAndReadOnlyCells()
 {
     Fixture f;
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
+    ScriptedScreen screen(&f.line.engine, QStringLiteral("5"));
     ParameterTable* table = screen.table();
     QCOMPARE(table->rowCount(), 40);
     QCOMPARE(table->columnCount(), 14);
@@ -149,18 +116,23 @@ void TestParameterScreen::tableShowsNamesTitlesAndReadOnlyCells()
 void TestParameterScreen::progressAndMessageFollowTheLink()
 {
     Fixture f;
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
-    emit f.engine.parameterProgress(63);
+    f.setRegisters({{610, 2}, {301, 1500}});
+    ScriptedScreen screen(&f.line.engine, QStringLiteral("5"));
+    QCOMPARE(f.line.cycles(3), (QStringList{"DRR5/27", "DRR5/26", "DRR5/32"}));
     QCOMPARE(screen.progress(), 63);
     QCOMPARE(screen.findChild<QProgressBar*>("prgReceive")->text(), QString("63%"));
-    emit f.engine.parameterMessage(QStringLiteral("Receive Complete."));
+    QCOMPARE(screen.message(), QString("Parameter receiving..."));
+    QCOMPARE(f.line.cycles(2), (QStringList{"DRR5/31", "DRR5/19"}));
+    QCOMPARE(screen.progress(), 100);
     QCOMPARE(screen.message(), QString("Receive Complete."));
+    QVERIFY(f.fireRefresh(screen));
+    QCOMPARE(screen.cellText(8, 2), QString("150.0"));
 }
 
 void TestParameterScreen::refreshKeepsTheLegendAndSignalsChangedCellsOnly()
 {
     Fixture f;
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
+    ScriptedScreen screen(&f.line.engine, QStringLiteral("5"));
     auto* refresh = screen.findChild<QTimer*>("tmrRefresh");
     QVERIFY(refresh);
     QVERIFY(refresh->isSingleShot());
@@ -171,7 +143,7 @@ void TestParameterScreen::refreshKeepsTheLegendAndSignalsChangedCellsOnly()
     // 226 lies past the PROGRAM group's last row that is written.
     f.setImage({{27, 99}, {226, 55}, {101, 1}, {306, 4}, {511, 7}});
     QSignalSpy changed(screen.table(), &QAbstractItemModel::dataChanged);
-    emit f.engine.parameterRefreshStart();
+    emit f.line.engine.parameterRefreshStart();
     QVERIFY(refresh->isActive());
     QTRY_COMPARE(screen.cellText(4, 2), QString("RUN"));
     QCOMPARE(screen.cellText(8, 7), QString("AUTO"));
@@ -193,7 +165,7 @@ void TestParameterScreen::refreshKeepsTheLegendAndSignalsChangedCellsOnly()
 void TestParameterScreen::messageColourToggles()
 {
     Fixture f;
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
+    ScriptedScreen screen(&f.line.engine, QStringLiteral("5"));
     auto* timer = screen.findChild<QTimer*>("tmrToggleColor");
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 1000);
@@ -209,24 +181,33 @@ void TestParameterScreen::messageColourToggles()
 
 void TestParameterScreen::closingAbandonsOnlyAReadingUnderWay_data()
 {
+    QTest::addColumn<int>("blocks"); // blocks read before the close
     QTest::addColumn<int>("percent");
-    QTest::addColumn<int>("pending");
-    QTest::newRow("not started") << 0 << 21;
-    QTest::newRow("block 23 read") << 63 << 11;
-    QTest::newRow("complete") << 100 << 21;
+    QTest::addColumn<bool>("withdrawn");
+    QTest::addColumn<bool>("readingGoesOn"); // block 24 still goes out after the close
+    QTest::newRow("not started") << 0 << 0 << false << true;
+    QTest::newRow("block 23 read") << 3 << 63 << true << false;
+    QTest::newRow("complete") << 5 << 100 << false << false;
 }
 
 void TestParameterScreen::closingAbandonsOnlyAReadingUnderWay()
 {
+    QFETCH(int, blocks);
     QFETCH(int, percent);
-    QFETCH(int, pending);
+    QFETCH(bool, withdrawn);
+    QFETCH(bool, readingGoesOn);
     Fixture f;
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
-    if (percent > 0)
-        emit f.engine.parameterProgress(percent);
+    ScriptedScreen screen(&f.line.engine, QStringLiteral("5"));
+    f.line.cycles(blocks);
+    QCOMPARE(screen.progress(), percent);
+    QSignalSpy dropped(&f.line.engine, &LinkEngine::requestDropped);
     QTest::mouseClick(screen.findChild<QPushButton*>("btnClose"), Qt::LeftButton);
-    QVERIFY(!f.engine.state().waitingWindow);
-    QCOMPARE(f.engine.state().pendingKind, pending);
+    QVERIFY(!f.line.engine.state().waitingWindow);
+    // The rest of the reading is given up, not replaced by a return to polling.
+    QCOMPARE(dropped.count(), withdrawn ? 1 : 0);
+    if (withdrawn)
+        QCOMPARE(dropped.first().at(3).value<LinkRequest::Drop>(), LinkRequest::Drop::Withdrawn);
+    QCOMPARE(f.line.cycles(4).contains("DRR5/31"), readingGoesOn);
 }
 
 void TestParameterScreen::clickDispatch_data()
@@ -282,9 +263,9 @@ void TestParameterScreen::clickDispatch()
     QFETCH(QString, dialog);
     QFETCH(QString, message);
     Fixture f;
-    f.engine.tables().status[0].model = model;
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
-    emit f.engine.parameterMessage(QStringLiteral("Receive Complete."));
+    f.line.engine.tables().status[0].model = model;
+    ScriptedScreen screen(&f.line.engine, QStringLiteral("5"));
+    QVERIFY(f.completeReading(screen));
     // The click reaches the dispatcher through the view, as the operator's does.
     auto* view = screen.findChild<QTableView*>("ParameterTable");
     screen.show();
@@ -293,81 +274,7 @@ void TestParameterScreen::clickDispatch()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
     QCOMPARE(screen.opened, dialog.isEmpty() ? QStringList() : QStringList{dialog});
     QCOMPARE(screen.message(), message);
-    QCOMPARE(f.engine.state().pendingKind, 21); // nothing was written
-}
-
-void TestParameterScreen::dialogWritesWithTheMonitoringDecimals()
-{
-    Fixture f;
-    // The image says one decimal (so SV1 shows 150.0), the meter's monitoring record says two:
-    // the write scales by the monitoring record.
-    f.setImage({{610, 2}, {611, 0}, {614, 0}, {300, 1}, {301, 1500}, {302, 1000}, {303, 500}});
-    f.setMonitoring(30, 0, 2);
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
-    screen.onDialog = [](QDialog* dialog) {
-        QCOMPARE(dialog->findChild<QLineEdit*>("SV1")->text(), QString("150.0"));
-        dialog->findChild<QLineEdit*>("SV2")->setText(QStringLiteral("12.34"));
-        pressOk(dialog);
-    };
-    screen.clickCell(8, 3);
-    QCOMPARE(screen.opened, QStringList{"frmTQ_P_SV"});
-    QCOMPARE(f.engine.state().pendingKind, 109);
-    QCOMPARE(f.engine.state().valueList, (QList<int>{1, 15000, 1234, 5000}));
-}
-
-void TestParameterScreen::beforeTheFirstPollTheImageGivesTheDecimals()
-{
-    Fixture f;
-    // The record of a meter not polled yet is empty: it would read as 0 decimals.
-    f.setImage({{610, 2}, {611, 0}, {614, 1}, {300, 1}, {301, 1500}, {302, 1000}, {303, 500}});
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
-    screen.onDialog = [](QDialog* dialog) {
-        dialog->findChild<QLineEdit*>("SV1")->setText(QStringLiteral("123.4"));
-        pressOk(dialog);
-    };
-    screen.clickCell(8, 2);
-    QCOMPARE(f.engine.state().valueList, (QList<int>{1, 1234, 1000, 500}));
-}
-
-void TestParameterScreen::inputDialogPostsTypeAndRangeLists()
-{
-    Fixture f;
-    f.setImage({{610, 2},
-                {611, 0},
-                {612, 9999},
-                {613, -1999},
-                {614, 1},
-                {615, 9999},
-                {616, -1999},
-                {617, 0},
-                {618, 0},
-                {619, 1}});
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
-    screen.onDialog = [](QDialog* dialog) {
-        auto* inp = dialog->findChild<QComboBox*>("INP");
-        inp->setCurrentText(QStringLiteral("30"));
-        emit inp->activated(inp->currentIndex());
-        pressOk(dialog);
-    };
-    screen.clickCell(13, 11);
-    QCOMPARE(screen.opened, QStringList{"frmTQ_P_IN"});
-    QCOMPARE(f.engine.state().pendingKind, 105);
-    QCOMPARE(f.engine.state().valueList, (QList<int>{30, 0}));
-    // Type 30's defaults, one decimal: 5.000 / 1.000 / 100.0 / 0.0, DP-P 1, burn-out UP kept.
-    QCOMPARE(f.engine.postedRangeValues(), (QList<int>{50, 10, 1, 1000, 0, 0, 0, 1}));
-}
-
-void TestParameterScreen::cancelledDialogWritesNothing()
-{
-    Fixture f;
-    ScriptedScreen screen(&f.engine, QStringLiteral("5"));
-    screen.onDialog = [](QDialog* dialog) {
-        dialog->findChild<QLineEdit*>("AL-1")->setText(QStringLiteral("77"));
-        QTest::mouseClick(dialog->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
-    };
-    screen.clickCell(10, 17);
-    QCOMPARE(screen.opened, QStringList{"frmTQ_P_ALM"});
-    QCOMPARE(f.engine.state().pendingKind, 21);
+    QVERIFY(writesOf(f.steps(3)).isEmpty());
 }
 
 QTEST_MAIN(TestParameterScreen)

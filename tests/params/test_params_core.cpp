@@ -1,8 +1,7 @@
 // The parameter screen without its widgets: the layout of the register table, the shown text
-// of each register, what a click on a cell does, the value lists of the group writes, the
-// limits of the dialog fields and the defaults of the sensor types.
+// of each register, what a click on a cell does, the limits of the dialog fields and the
+// defaults of the sensor types. The group writes' value lists are in test_groupwrite.
 #include "FormatParameter.h"
-#include "GroupWrite.h"
 #include "InputTypes.h"
 #include "ParameterDispatch.h"
 #include "ParameterLayout.h"
@@ -13,9 +12,6 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(ParameterDialog)
-Q_DECLARE_METATYPE(GroupWrite::Encoding)
-
-using GroupWrite::Encoding;
 
 namespace {
 
@@ -47,16 +43,6 @@ private slots:
     void dispatch();
     void modelWord_data();
     void modelWord();
-
-    void requests_data();
-    void requests();
-    void encode_data();
-    void encode();
-    void values_data();
-    void values();
-    void inputDecimals_data();
-    void inputDecimals();
-    void inputWriteUsesNewSettings();
 
     void limits_data();
     void limits();
@@ -165,7 +151,10 @@ void TestParamsCore::format_data()
     QTest::newRow("dec INP 30 DP-P 3 small") << "610=30 614=3 615=5" << 615 << "0.005";
     QTest::newRow("dec INP 20 F") << "610=20 611=1 614=3 3=-5" << 3 << "-0.5";
     QTest::newRow("dec INP 21 F") << "610=21 611=1 4=-1999" << 4 << "-1999";
-    QTest::newRow("dec corrupt DP-P") << "610=30 614=-1 1=12" << 1 << "120";
+    // A DP-P the meters do not hold counts as the nearest they do (0..3).
+    QTest::newRow("dec DP-P -1") << "610=30 614=-1 1=12" << 1 << "12";
+    QTest::newRow("dec DP-P 7") << "610=30 614=7 1=12" << 1 << "0.012";
+    QTest::newRow("dec DP-P 30000") << "610=30 614=30000 1=-1500" << 1 << "-1.500";
     QTest::newRow("dec SSV") << "610=2 202=1000" << 202 << "100.0";
     QTest::newRow("dec SV10") << "610=2 221=-15" << 221 << "-1.5";
     QTest::newRow("dec SV1") << "610=2 301=1234" << 301 << "123.4";
@@ -389,225 +378,6 @@ void TestParamsCore::modelWord()
     QFETCH(QString, model);
     QFETCH(QString, word);
     QCOMPARE(ModelWord(model), word);
-}
-
-void TestParamsCore::requests_data()
-{
-    QTest::addColumn<ParameterDialog>("dialog");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QList<int>>("registers");
-    using D = ParameterDialog;
-
-    QTest::newRow("input") << D::Input << 105
-                           << QList<int>{610, 611, 612, 613, 614, 615, 616, 617, 618, 619};
-    QTest::newRow("control") << D::Control << 103 << QList<int>{102, 103, 106};
-    QTest::newRow("output") << D::Output << 106
-                            << QList<int>{600, 601, 602, 603, 604, 605, 606, 607, 608};
-    QTest::newRow("set value") << D::SetValue << 109 << QList<int>{300, 301, 302, 303};
-    QTest::newRow("auto-tuning") << D::AutoTuning << 102 << QList<int>{305, 306};
-    QTest::newRow("PID") << D::Pid << 107
-                         << QList<int>{104, 310, 311, 312, 313, 314, 315, 316, 317,
-                                       318, 320, 321, 322, 323, 324, 325, 326, 327,
-                                       328, 330, 331, 332, 333, 334, 335, 336, 337};
-    QTest::newRow("alarm") << D::Alarm << 101
-                           << QList<int>{410, 411, 412, 413, 414, 415, 416, 417, 418};
-    QTest::newRow("heater break") << D::HeaterBreak << 104 << QList<int>{400, 401, 403, 404};
-    QTest::newRow("retransmission") << D::Retransmission << 108 << QList<int>{500, 501, 502};
-    QTest::newRow("remote") << D::Remote << 111 << QList<int>{520, 521, 522, 523, 524, 525};
-    QTest::newRow("none") << D::None << 0 << QList<int>{};
-}
-
-void TestParamsCore::requests()
-{
-    QFETCH(ParameterDialog, dialog);
-    QFETCH(int, kind);
-    QFETCH(QList<int>, registers);
-
-    QCOMPARE(GroupWrite::kindOf(dialog), kind);
-    QCOMPARE(GroupWrite::registersOf(dialog), registers);
-    QCOMPARE(GroupWrite::encodingsOf(dialog).size(), registers.size());
-}
-
-void TestParamsCore::encode_data()
-{
-    QTest::addColumn<Encoding>("encoding");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("d");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<int>("scale");
-
-    QTest::newRow("plain") << Encoding::Plain << "12" << 3 << 12 << 0;
-    QTest::newRow("plain half to even") << Encoding::Plain << "2.5" << 0 << 2 << 0;
-    QTest::newRow("plain not a number") << Encoding::Plain << "NG" << 0 << 0 << 0;
-    QTest::newRow("tenths half down") << Encoding::Tenths << "12.25" << 0 << 122 << 1;
-    QTest::newRow("tenths half up") << Encoding::Tenths << "12.35" << 0 << 124 << 1;
-    QTest::newRow("thousandths") << Encoding::Thousandths << "4.25" << 0 << 4250 << 3;
-    QTest::newRow("decimals 2") << Encoding::Decimals << "5.000" << 2 << 500 << 2;
-    QTest::newRow("decimals 0") << Encoding::Decimals << "123.4" << 0 << 123 << 0;
-    QTest::newRow("decimals past 16 bits") << Encoding::Decimals << "4000" << 1 << 32767 << 1;
-    QTest::newRow("decimals below 16 bits") << Encoding::Decimals << "-4000" << 1 << -32768 << 1;
-
-    QTest::newRow("ON") << Encoding::OnIsOne << "ON" << 0 << 1 << -1;
-    QTest::newRow("on lower case") << Encoding::OnIsOne << "on" << 0 << 0 << -1;
-    QTest::newRow("DIS OFF") << Encoding::DisCode << "OFF" << 0 << 0 << -1;
-    QTest::newRow("DIS 3") << Encoding::DisCode << "3" << 0 << 3 << -1;
-    QTest::newRow("DIS empty") << Encoding::DisCode << "" << 0 << 0 << -1;
-    QTest::newRow("DIR") << Encoding::DirIsOne << "DIR" << 0 << 1 << -1;
-    QTest::newRow("REV") << Encoding::DirIsOne << "REV" << 0 << 0 << -1;
-    QTest::newRow("LOW") << Encoding::LowIsOne << "LOW" << 0 << 1 << -1;
-    QTest::newRow("STD") << Encoding::LowIsOne << "STD" << 0 << 0 << -1;
-    QTest::newRow("AT AUTO") << Encoding::AtCode << "AUTO" << 2 << 4 << -1;
-    QTest::newRow("AT OFF") << Encoding::AtCode << "OFF" << 2 << 0 << -1;
-    QTest::newRow("AT 2") << Encoding::AtCode << "2" << 2 << 2 << -1;
-    QTest::newRow("RET PV") << Encoding::RetCode << "PV" << 0 << 1 << -1;
-    QTest::newRow("RET SV") << Encoding::RetCode << "SV" << 0 << 2 << -1;
-    QTest::newRow("RET MV") << Encoding::RetCode << "MV" << 0 << 3 << -1;
-    QTest::newRow("RET SPS") << Encoding::RetCode << "SPS" << 0 << 4 << -1;
-    QTest::newRow("RET empty") << Encoding::RetCode << "" << 0 << 0 << -1;
-    QTest::newRow("RET number") << Encoding::RetCode << "2" << 0 << 0 << -1;
-    QTest::newRow("B.OUT OFF") << Encoding::BurnOutCode << "OFF" << 0 << 0 << -1;
-    QTest::newRow("B.OUT UP") << Encoding::BurnOutCode << "UP" << 0 << 1 << -1;
-    QTest::newRow("B.OUT DOWN") << Encoding::BurnOutCode << "DOWN" << 0 << 2 << -1;
-    QTest::newRow("B.OUT other") << Encoding::BurnOutCode << "2" << 0 << 0 << -1;
-    QTest::newRow("Fahrenheit") << Encoding::FahrenheitIsOne << "℉" << 0 << 1 << -1;
-    QTest::newRow("Celsius") << Encoding::FahrenheitIsOne << "℃" << 0 << 0 << -1;
-    QTest::newRow("no unit") << Encoding::FahrenheitIsOne << "" << 0 << 0 << -1;
-}
-
-void TestParamsCore::encode()
-{
-    QFETCH(Encoding, encoding);
-    QFETCH(QString, text);
-    QFETCH(int, d);
-    QFETCH(int, value);
-    QFETCH(int, scale);
-
-    QCOMPARE(GroupWrite::encode(encoding, text, d), value);
-    QCOMPARE(GroupWrite::scaleDecimals(encoding, d), scale);
-}
-
-void TestParamsCore::values_data()
-{
-    QTest::addColumn<ParameterDialog>("dialog");
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<int>("d");
-    QTest::addColumn<QList<int>>("expected");
-    using D = ParameterDialog;
-
-    QTest::newRow("input analogue")
-        << D::Input
-        << QStringList{"30", "℃", "5.000", "1.000", "2", "100.00", "0.00", "10", "0.5", "UP"} << 2
-        << QList<int>{30, 0, 500, 100, 2, 10000, 0, 10, 50, 1};
-    QTest::newRow("input Fahrenheit")
-        << D::Input
-        << QStringList{"20", "℉", "999.9", "-199.9", "1", "999.9", "-199.9", "0", "-1.5", "DOWN"}
-        << 1 << QList<int>{20, 1, 9999, -1999, 1, 9999, -1999, 0, -15, 2};
-    QTest::newRow("input empty unit and burn-out")
-        << D::Input << QStringList{"1", "", "1370", "-200", "0", "1370", "-200", "3", "2", ""} << 0
-        << QList<int>{1, 0, 1370, -200, 0, 1370, -200, 3, 2, 0};
-    QTest::newRow("control") << D::Control << QStringList{"ON", "OFF", "OFF"} << 1
-                             << QList<int>{1, 0, 0};
-    QTest::newRow("control DIS 2")
-        << D::Control << QStringList{"OFF", "ON", "2"} << 1 << QList<int>{0, 1, 2};
-    QTest::newRow("control missing texts")
-        << D::Control << QStringList{"ON"} << 1 << QList<int>{1, 0, 0};
-    QTest::newRow("output") << D::Output << QStringList{"3",     "DIR",  "20",    "1000", "1.5",
-                                                        "100.0", "-5.0", "12.25", "12.35"}
-                            << 1 << QList<int>{3, 1, 20, 1000, 15, 1000, -50, 122, 124};
-    QTest::newRow("output REV, d 0")
-        << D::Output << QStringList{"0", "REV", "1", "1", "1.5", "0", "0", "100", "0"} << 0
-        << QList<int>{0, 0, 1, 1, 2, 0, 0, 1000, 0};
-    QTest::newRow("set value d 1") << D::SetValue << QStringList{"2", "123.4", "-199.9", "4000"}
-                                   << 1 << QList<int>{2, 1234, -1999, 32767};
-    QTest::newRow("set value d 0")
-        << D::SetValue << QStringList{"1", "123.4", "0.5", "1.5"} << 0 << QList<int>{1, 123, 0, 2};
-    QTest::newRow("auto-tuning AUTO")
-        << D::AutoTuning << QStringList{"LOW", "AUTO"} << 1 << QList<int>{1, 4};
-    QTest::newRow("auto-tuning 2")
-        << D::AutoTuning << QStringList{"STD", "2"} << 1 << QList<int>{0, 2};
-    QTest::newRow("auto-tuning OFF")
-        << D::AutoTuning << QStringList{"STD", "OFF"} << 1 << QList<int>{0, 0};
-    QTest::newRow("PID")
-        << D::Pid
-        << QStringList{"75.5",                                                        // ARW
-                       "12.5", "240", "60", "50.0",  "1.5", "120", "30", "2", "10.5", // set 1
-                       "3.0",  "100", "25", "0.0",   "2.0", "90",  "20", "1", "0.25", // set 2
-                       "0.5",  "1",   "0",  "100.0", "0.1", "0",   "1",  "0"}         // set 3
-        << 1 << QList<int>{755, 125, 240, 60, 500, 15, 120, 30, 2,    105, 30, 100, 25, 0,
-                           20,  90,  20,  1,  2,   5,  1,   0,  1000, 1,   0,  1,   0};
-    QTest::newRow("alarm") << D::Alarm << QStringList{"1",     "21",   "0",   "12.5", "0.0",
-                                                      "100.0", "50.5", "-10", "1000"}
-                           << 1 << QList<int>{1, 21, 0, 125, 0, 1000, 505, -100, 10000};
-    QTest::newRow("heater break") << D::HeaterBreak << QStringList{"10", "2", "15.5", "14.5"} << 1
-                                  << QList<int>{10, 2, 16, 14};
-    QTest::newRow("retransmission empty type")
-        << D::Retransmission << QStringList{"", "100.0", "-50"} << 1 << QList<int>{0, 1000, -500};
-    QTest::newRow("retransmission SPS")
-        << D::Retransmission << QStringList{"SPS", "1", "2"} << 0 << QList<int>{4, 1, 2};
-    QTest::newRow("remote") << D::Remote << QStringList{"5.000", "4.25", "100.0", "-5", "60", "0.5"}
-                            << 1 << QList<int>{5000, 4250, 1000, -50, 60, 5};
-    QTest::newRow("none") << D::None << QStringList{"1"} << 1 << QList<int>{};
-}
-
-void TestParamsCore::values()
-{
-    QFETCH(ParameterDialog, dialog);
-    QFETCH(QStringList, texts);
-    QFETCH(int, d);
-    QFETCH(QList<int>, expected);
-    QCOMPARE(GroupWrite::values(dialog, texts, d), expected);
-}
-
-void TestParamsCore::inputDecimals_data()
-{
-    QTest::addColumn<QString>("inp");
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<QString>("dpp");
-    QTest::addColumn<int>("d");
-
-    QTest::newRow("K2 Celsius") << "2"
-                                << "℃"
-                                << "0" << 1;
-    QTest::newRow("K2 no unit") << "2"
-                                << ""
-                                << "0" << 1;
-    QTest::newRow("K2 Fahrenheit") << "2"
-                                   << "℉"
-                                   << "1" << 0;
-    QTest::newRow("KSPt100 Fahrenheit") << "20"
-                                        << "℉"
-                                        << "3" << 1;
-    QTest::newRow("Pt100 Fahrenheit") << "21"
-                                      << "℉"
-                                      << "0" << 0;
-    QTest::newRow("W Celsius") << "12"
-                               << "℃"
-                               << "3" << 0;
-    QTest::newRow("analogue DP-P 2") << "30"
-                                     << "℃"
-                                     << "2" << 2;
-    QTest::newRow("analogue Fahrenheit DP-P 3") << "33"
-                                                << "℉"
-                                                << "3" << 3;
-}
-
-void TestParamsCore::inputDecimals()
-{
-    QFETCH(QString, inp);
-    QFETCH(QString, unit);
-    QFETCH(QString, dpp);
-    QFETCH(int, d);
-    QCOMPARE(GroupWrite::inputDecimals(inp, unit, dpp), d);
-}
-
-void TestParamsCore::inputWriteUsesNewSettings()
-{
-    // The dialog's own INP 30 and DP-P 2 decide the scale, whatever the meter holds now.
-    const QStringList texts{"30", "℃", "5.000", "1.000", "2", "100.00", "0.00", "0", "0", "OFF"};
-    const int d = GroupWrite::inputDecimals(texts.at(0), texts.at(1), texts.at(4));
-    const QList<int> list = GroupWrite::values(ParameterDialog::Input, texts, d);
-    QCOMPARE(list.at(2), 500); // register 612
-    QCOMPARE(list.at(5), 10000);
 }
 
 void TestParamsCore::limits_data()

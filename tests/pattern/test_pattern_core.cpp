@@ -1,12 +1,8 @@
-// The pattern editor's display rules, segment count and profile points, and the pattern file.
-#include "PatternFile.h"
+// The pattern editor's display rules, segment count and profile points, and the pattern table's
+// decimal point as the editor and the download read it.
 #include "PatternFormat.h"
 #include "PatternTable.h"
-#include "TableFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace PatternFormat;
@@ -21,14 +17,6 @@ QStringList times(QStringList first)
     while (first.size() < 10)
         first << QStringLiteral("OFF");
     return first;
-}
-
-QStringList allTexts(const PatternTable& table)
-{
-    QStringList texts;
-    for (int row = 1; row <= PatternTable::RowCount; ++row)
-        texts << table.text(row);
-    return texts << table.dpText();
 }
 
 } // namespace
@@ -54,15 +42,10 @@ private slots:
     void unitLabels();
     void timePartLimits_data();
     void timePartLimits();
-    void fileNameRule_data();
-    void fileNameRule();
-    void saveThenLoadRestoresTexts();
-    void failedLoadLeavesTable_data();
-    void failedLoadLeavesTable();
-    void saveIntoMissingFolderFails();
-
-private:
-    QTemporaryDir m_dir;
+    void shownAndSentInOneDecimalPoint_data();
+    void shownAndSentInOneDecimalPoint();
+    void rescaleThatCannotBeSent_data();
+    void rescaleThatCannotBeSent();
 };
 
 void TestPatternCore::segmentsAndProfile_data()
@@ -326,138 +309,72 @@ void TestPatternCore::timePartLimits()
     QCOMPARE(limitSecondPart(text), second);
 }
 
-void TestPatternCore::fileNameRule_data()
+// The DP cell is read once, by the table: the editor shows and scales in that decimal point,
+// and a download rescales from it, so the meter gets the value the screen showed.
+void TestPatternCore::shownAndSentInOneDecimalPoint_data()
 {
-    QTest::addColumn<QString>("chosen");
-    QTest::addColumn<QString>("expected"); // empty: refused
-    QTest::newRow("extension replaced") << "/p/pattern.dat"
-                                        << "/p/pattern.TQP";
-    QTest::newRow("own extension") << "/p/pattern.TQP"
-                                   << "/p/pattern.TQP";
-    // Lower case names the chosen file itself, not a neighbour that differs in case.
-    QTest::newRow("own extension in lower case") << "/p/pattern.tqp"
-                                                 << "/p/pattern.tqp";
-    QTest::newRow("no extension loses three characters") << "/p/data"
-                                                         << "/p/dTQP";
-    QTest::newRow("three characters") << "abc"
-                                      << "TQP";
-    QTest::newRow("two characters refused") << "ab"
-                                            << "";
-    QTest::newRow("empty refused") << ""
-                                   << "";
+    QTest::addColumn<QString>("dpText");
+    QTest::addColumn<int>("dp");             // the decimal point both read
+    QTest::addColumn<QString>("shown");      // SV1 250 as the editor shows it
+    QTest::addColumn<int>("meterDp");        // the meter's DP-P
+    QTest::addColumn<int>("written");        // SV1's register value in the meter's decimal point
+    QTest::addColumn<QString>("meterShows"); // that value in the meter's decimal point
+    QTest::newRow("whole 1, meter 2") << "1" << 1 << "25.0" << 2 << 2500 << "25.00";
+    QTest::newRow("whole 3, meter 0") << "3" << 3 << "0.250" << 0 << 0 << "0";
+    QTest::newRow("negative counts 0") << "-1" << 0 << "250" << 1 << 2500 << "250.0";
+    QTest::newRow("a fraction rounds") << "1.5" << 2 << "2.50" << 1 << 25 << "2.5";
+    QTest::newRow("a million is held to 3") << "1000000" << 3 << "0.250" << 3 << 250 << "0.250";
+    QTest::newRow("no number counts 0") << "x" << 0 << "250" << 0 << 250 << "250";
 }
 
-void TestPatternCore::fileNameRule()
+void TestPatternCore::shownAndSentInOneDecimalPoint()
 {
-    QFETCH(QString, chosen);
-    QFETCH(QString, expected);
-    const std::optional<QString> name = PatternFile::fileName(chosen);
-    QCOMPARE(name.has_value(), !expected.isEmpty());
-    if (name)
-        QCOMPARE(*name, expected);
-    QCOMPARE(PatternFile::filter(), QString("TQ Pattern Data(*.TQP *.tqp)"));
-}
-
-void TestPatternCore::saveThenLoadRestoresTexts()
-{
-    QVERIFY(m_dir.isValid());
-    const QString folder = m_dir.filePath("roundtrip");
-    QVERIFY(QDir().mkpath(folder));
-    const QString path = folder + "/p.TQP";
-    PatternTable saved;
-    for (int row = 1; row <= PatternTable::RowCount; ++row)
-        saved.setText(row, QString::number(row * 7 - 60));
-    saved.setText(1, "");      // an empty cell stays empty
-    saved.setText(4, "123.4"); // a computed SV, not yet whole
-    saved.setText(6, "-0.50");
-    saved.setText(7, "12 min");
-    saved.setDpText("2");
-
-    QString error;
-    QVERIFY2(PatternFile::SavePattern(path, saved, &error), qPrintable(error));
-    PatternTable loaded;
-    QVERIFY2(PatternFile::LoadPattern(path, loaded, &error), qPrintable(error));
-    QCOMPARE(allTexts(loaded), allTexts(saved));
-    QCOMPARE(loaded.text(4), QString("123.4"));
-    QCOMPARE(loaded.text(1), QString(""));
-    QCOMPARE(loaded.dpText(), QString("2"));
-
-    // The file is a 27 x 2 table: mnemonics in column 1, texts in column 2, DP-P last.
-    const std::optional<TableData> data = TableFile::load(path);
-    QVERIFY(data);
-    QCOMPARE(data->rows, 27);
-    QCOMPARE(data->cols, 2);
-    QCOMPARE(data->text(1, 1), QString("WZ"));
-    QCOMPARE(data->text(3, 1), QString("SSV"));
-    QCOMPARE(data->text(4, 1), QString("SV1"));
-    QCOMPARE(data->text(23, 1), QString("TM10"));
-    QCOMPARE(data->text(26, 1), QString("STC"));
-    QCOMPARE(data->text(27, 1), QString("DP-P"));
-    QCOMPARE(data->text(27, 2), QString("2"));
-    QCOMPARE(data->text(4, 2), QString("123.4"));
-    // Written through a temporary file that was renamed: nothing else is left behind.
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"p.TQP"});
-}
-
-void TestPatternCore::failedLoadLeavesTable_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("missing file") << "missing";
-    QTest::newRow("corrupt file") << "corrupt";
-    QTest::newRow("truncated file") << "truncated";
-    QTest::newRow("table file of another size") << "size";
-    QTest::newRow("another table format") << "format";
-}
-
-void TestPatternCore::failedLoadLeavesTable()
-{
-    QFETCH(QString, kind);
-    QVERIFY(m_dir.isValid());
-    const QString path = m_dir.filePath("bad-" + kind + ".TQP");
-    PatternTable other;
-    other.setText(3, "777");
-    other.setDpText("1");
-    if (kind == "corrupt" || kind == "truncated" || kind == "format") {
-        QVERIFY(PatternFile::SavePattern(path, other));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
-        if (kind == "corrupt")
-            bytes = "\x01\xff not a pattern";
-        else if (kind == "truncated")
-            bytes = bytes.left(bytes.size() / 2);
-        else
-            bytes.replace("tq-table", "tq-other");
-        QVERIFY(file.resize(0));
-        QVERIFY(file.seek(0));
-        QCOMPARE(file.write(bytes), bytes.size());
-    } else if (kind == "size") {
-        TableData data;
-        data.rows = 26;
-        data.cols = 2;
-        data.setText(3, 2, "777");
-        QVERIFY(TableFile::save(path, data));
-    }
-
+    QFETCH(QString, dpText);
+    QFETCH(int, dp);
+    QFETCH(QString, shown);
+    QFETCH(int, meterDp);
+    QFETCH(int, written);
+    QFETCH(QString, meterShows);
     PatternTable table;
-    table.setText(4, "123.4");
-    table.setText(5, "90");
-    table.setDpText("3");
-    const QStringList before = allTexts(table);
-    QString error;
-    QVERIFY(!PatternFile::LoadPattern(path, table, &error));
-    QVERIFY(!error.isEmpty());
-    QCOMPARE(allTexts(table), before);
+    table.setDpText(dpText);
+    table.setText(4, "250");
+    QCOMPARE(table.dp(), dp);
+    QCOMPARE(PatternFormat::setValueText(table.number(4), table.dp()), shown);
+
+    table.rescale(meterDp);
+    QVERIFY(table.fitsRegisters());
+    QCOMPARE(table.registerValues().at(3), written);
+    QCOMPARE(table.dp(), meterDp);
+    QCOMPARE(PatternFormat::setValueText(table.number(4), table.dp()), meterShows);
 }
 
-void TestPatternCore::saveIntoMissingFolderFails()
+// What a rescale leaves that no register can hold is refused whole: nothing may go out as a
+// wrapped or made-up value.
+void TestPatternCore::rescaleThatCannotBeSent_data()
 {
-    QVERIFY(m_dir.isValid());
-    const QString path = m_dir.filePath("no-such-folder/p.TQP");
-    QString error;
-    QVERIFY(!PatternFile::SavePattern(path, PatternTable(), &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!QFile::exists(path));
+    QTest::addColumn<QString>("sv");
+    QTest::addColumn<int>("meterDp");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("in range") << "32" << 3 << true;
+    QTest::newRow("past 16 bits") << "33" << 3 << false;
+    QTest::newRow("too large for a number") << "1e306" << 3 << false;
+    QTest::newRow("a meter DP of 4") << "0" << 4 << false;
+    QTest::newRow("a meter DP below 0") << "0" << -1 << false;
+    QTest::newRow("a meter DP of 400") << "-200" << 400 << false;
+}
+
+void TestPatternCore::rescaleThatCannotBeSent()
+{
+    QFETCH(QString, sv);
+    QFETCH(int, meterDp);
+    QFETCH(bool, fits);
+    PatternTable table;
+    for (int k = 1; k <= 10; ++k)
+        table.setText(2 * k + 2, "0");
+    table.setText(3, "0");
+    table.setText(4, sv);
+    table.rescale(meterDp);
+    QCOMPARE(table.fitsRegisters(), fits);
 }
 
 QTEST_GUILESS_MAIN(TestPatternCore)

@@ -68,6 +68,8 @@ void TestSimLine::faultParse_data()
     row("cut after a byte count", "cut:12", "cut:12");
     row("cut keeping nothing", "cut:0", "");
     row("cut with a second argument", "cut:3:4", "");
+    row("short", "short", "short");
+    row("short takes no argument", "short:1", "");
 }
 
 void TestSimLine::faultParse()
@@ -128,6 +130,23 @@ void TestSimLine::faultShape_data()
         << QVector<int>{0};
     QTest::newRow("cut of a one-byte reply sends nothing")
         << "cut" << 0 << QByteArray("\n") << QByteArrayList{} << QVector<int>{};
+    // One value short, ended properly: only a count of the values can tell.
+    QTest::newRow("short drops the last value, checksum made right")
+        << "short" << 2 << sum << QByteArrayList{stx("01DRR,OK,FF9C43\r\n")} << QVector<int>{0};
+    QTest::newRow("short drops the last value, STD")
+        << "short" << 0 << std << QByteArrayList{stx("01DRR,OK,FF9C\r\n")} << QVector<int>{0};
+    QTest::newRow("short of a one-value read leaves no value")
+        << "short" << 2 << stx("01DRR,OK,05DC27\r\n") << QByteArrayList{stx("01DRR,OK0F\r\n")}
+        << QVector<int>{0};
+    QTest::newRow("short leaves an identify reply alone")
+        << "short" << 2 << stx("01WHO,OK,TQ1-A0000075\r\n")
+        << QByteArrayList{stx("01WHO,OK,TQ1-A0000075\r\n")} << QVector<int>{0};
+    QTest::newRow("short leaves a write reply alone")
+        << "short" << 2 << stx("01DWR,OK14\r\n") << QByteArrayList{stx("01DWR,OK14\r\n")}
+        << QVector<int>{0};
+    QTest::newRow("short leaves an NG reply alone")
+        << "short" << 2 << stx("01DRR,NG0973\r\n") << QByteArrayList{stx("01DRR,NG0973\r\n")}
+        << QVector<int>{0};
 }
 
 void TestSimLine::faultShape()
@@ -139,7 +158,9 @@ void TestSimLine::faultShape()
     QFETCH(QVector<int>, delays);
     QByteArrayList gotPieces;
     QVector<int> gotDelays;
-    for (const SimChunk& chunk : SimFault::parse(fault, nullptr)->shape(reply, checksumLength)) {
+    const auto parsed = SimFault::parse(fault, nullptr);
+    QVERIFY(parsed);
+    for (const SimChunk& chunk : parsed->shape(reply, checksumLength)) {
         gotPieces.append(chunk.bytes);
         gotDelays.append(chunk.delayMs);
     }

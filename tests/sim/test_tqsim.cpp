@@ -285,6 +285,9 @@ void TestTqsim::faultReplies_data()
     QTest::newRow("foreign, SUM: checksum made right for the other address")
         << "SUM"
         << "foreign 4" << stx("01DRR,02,0001,0002B2\r\n") << stx("04DRR,OK,FF9C,05DC5E\r\n");
+    QTest::newRow("short, SUM: one value fewer, checksum made right")
+        << "SUM"
+        << "short" << stx("01DRR,02,0001,0002B2\r\n") << stx("01DRR,OK,FF9C43\r\n");
 }
 
 void TestTqsim::faultReplies()
@@ -297,9 +300,18 @@ void TestTqsim::faultReplies()
     QCOMPARE(sim.command("set 1 1 -100"), QString("ok"));
     QCOMPARE(sim.command("set 1 2 1500"), QString("ok"));
     QCOMPARE(sim.command("fault 1 " + fault), QString("ok"));
-    QVERIFY(sim.send(request));
-    QCOMPARE(sim.receive(reply.size(), 2000), reply);
-    QCOMPARE(sim.receiveFor(50), QByteArray());
+    // A fault set on the control channel holds for every later frame, not just the next one,
+    // and leaves the other meters on the line alone.
+    for (int n = 0; n < 3; ++n) {
+        QVERIFY(sim.send(request));
+        QCOMPARE(sim.receive(reply.size(), 2000), reply);
+        QCOMPARE(sim.receiveFor(50), QByteArray());
+    }
+    const QByteArray other = protocol == "SUM" ? stx("05WHO53\r\n") : stx("05WHO\r\n");
+    const QByteArray otherReply =
+        protocol == "SUM" ? stx("05WHO,OK,XY-5 MODELE9\r\n") : stx("05WHO,OK,XY-5 MODEL\r\n");
+    QVERIFY(sim.send(other));
+    QCOMPARE(sim.receive(otherReply.size(), 2000), otherReply);
 }
 
 void TestTqsim::faultGarbage_data()
