@@ -21,18 +21,6 @@ std::unique_ptr<LinkTimer> makeTimer(const LinkTimerFactory& factory, const QStr
     return timer;
 }
 
-bool isWrite(int kind)
-{
-    return RequestKinds::frameOf(kind) == RequestKinds::Frame::Write;
-}
-
-// The kinds a window aims at one row's meter; the others (but polling and identification) go
-// to the selected meter.
-bool isRowKind(int kind)
-{
-    return kind == 51 || kind == 122 || kind == 129 || kind == 300;
-}
-
 } // namespace
 
 LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObject* parent)
@@ -65,6 +53,10 @@ LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObje
     m_sender.setFrameLog([this](const QByteArray& frame) { log(kSend, frame); });
     connect(&m_requests, &LinkRequests::requestAnswered, this, &LinkEngine::requestAnswered);
     connect(&m_requests, &LinkRequests::requestDropped, this, &LinkEngine::requestDropped);
+    connect(&m_requests, &LinkRequests::requestDropped, this, [this](int, int kind, int station) {
+        if (RequestKinds::isWrite(kind))
+            noteSendFail(station);
+    });
     // What belongs to a request that ends: the pause after an input-type write and its range
     // write.
     m_requests.setBackToPollingHook([this] {
@@ -85,7 +77,16 @@ LinkEngine::LinkEngine(SerialPortInterface* port, LinkTimerFactory timers, QObje
     connect(&m_replies, &ReplyHandler::patternMessage, this, &LinkEngine::patternMessage);
     connect(&m_replies, &ReplyHandler::svDialogValues, this, &LinkEngine::svDialogValues);
     connect(m_port, &SerialPortInterface::received, this, [this] { m_receiver.onReceived(); });
-    connect(&m_connection, &LinkConnection::panelTextChanged, this, &LinkEngine::setPanel);
+    connect(&m_connection, &LinkConnection::panelTextChanged, this,
+            [this](int panel, const QString& text) {
+                // A write dropped by the loss is told beside what happened to the port.
+                if (panel == 4 && !m_heldSendFails.isEmpty())
+                    setPanel(4, (QStringList{text} + m_heldSendFails).join(QStringLiteral("; ")));
+                else
+                    setPanel(panel, text);
+                if (panel == 4)
+                    m_heldSendFails.clear();
+            });
     connect(&m_connection, &LinkConnection::portOpenChanged, this, &LinkEngine::portOpenChanged);
     connect(&m_connection, &LinkConnection::reconnectPendingChanged, this,
             &LinkEngine::reconnectPendingChanged);
@@ -201,7 +202,6 @@ bool LinkEngine::openSession(bool fresh, QString* error)
     if (fresh)
         m_state.selectedStation = 0;
     m_state.cursor = 0;
-    m_state.currentKind = 1;
     m_requests.begin(1, 0);
     m_receiver.stop();
     m_heldSteps = 0;
@@ -229,9 +229,11 @@ void LinkEngine::closeRoutine()
 
 void LinkEngine::deferredClose()
 {
+    m_holdSendFails = true;
     closeRoutine();
+    m_holdSendFails = false;
     goOffline();
-    setPanel(4, QString());
+    setPanel(4, std::exchange(m_heldSendFails, {}).join(QStringLiteral("; ")));
 }
 
 void LinkEngine::goOffline()
@@ -245,8 +247,20 @@ void LinkEngine::goOffline()
 void LinkEngine::onPortLost()
 {
     stopLinkTimers();
+    // Told with the loss, which the connection reports next.
+    m_holdSendFails = true;
     m_requests.dropAll(LinkRequest::Drop::Offline);
+    m_holdSendFails = false;
     goOffline();
+}
+
+void LinkEngine::noteSendFail(int station)
+{
+    const QString text = LinkRequest::sendFailText(station);
+    if (m_holdSendFails)
+        m_heldSendFails << text;
+    else
+        setPanel(4, text);
 }
 
 void LinkEngine::onDeviceBack()
@@ -292,7 +306,7 @@ void LinkEngine::onIdentificationEnded(bool byReply)
 
 int LinkEngine::targetOf(int kind) const
 {
-    if (!isRowKind(kind))
+    if (!RequestKinds::isRowKind(kind))
         return kind == 11 ? 0 : m_state.selectedStation;
     return m_state.usableList.value(m_rowIndex >= 0 ? m_rowIndex : m_state.cursor);
 }
@@ -334,7 +348,7 @@ int LinkEngine::requestWrite(int kind, const QList<int>& addresses, const QList<
 
 int LinkEngine::requestFixedWrite(int kind, const QList<int>& values)
 {
-    if (!isWrite(kind) || kind == 100 || kind == 300)
+    if (!RequestKinds::isWrite(kind) || kind == 100 || kind == 300)
         return 0;
     LinkRequest r;
     r.kind = kind;
@@ -435,7 +449,7 @@ void LinkEngine::sendCurrent()
     } else {
         // A request goes to the meter it was made for or nowhere: the selected meter may have
         // changed since, or the cursor moved off a row's meter.
-        const int target = isRowKind(kind) ? listStation() : m_state.selectedStation;
+        const int target = RequestKinds::isRowKind(kind) ? listStation() : m_state.selectedStation;
         if (current.station != target) {
             m_requests.dropCurrent(LinkRequest::Drop::MeterChanged);
             sendCurrent();

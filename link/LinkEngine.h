@@ -134,6 +134,9 @@ public:
     /// A frame already on the line cannot be recalled: its reply is still judged, and a good
     /// one is reported answered.
     void withdraw(const QList<int>& kinds);
+    /// A write that did not reach its meter: told in the link message panel (panel 4), as the
+    /// link tells of every write it drops.
+    void noteSendFail(int station);
     /// A click on the status list: accepted only once identification chose a meter and when
     /// the entry answered identification. Requests the parameter read of the new meter.
     bool selectMeter(int index);
@@ -239,6 +242,9 @@ private:
     bool m_online = false;
     int m_heldSteps = 0;          // steps put off while the line was busy
     bool m_rangeWriteDue = false; // after the input-type write: 110 goes before any request
+    // While the port closes or is lost, writes dropped by it are told with what happened.
+    bool m_holdSendFails = false;
+    QStringList m_heldSendFails;
     bool m_sendLamp = false;
     bool m_recvLamp = false;
 };

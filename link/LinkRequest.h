@@ -34,4 +34,11 @@ public:
     /// Kind 200: the pattern as the editor showed it at the click; 201 sends it, rescaled to
     /// the meter's decimal point.
     std::optional<PatternTable> pattern;
+
+    /// How a write that did not reach its meter is told: "Meter [5] ==> Send Fail.", in the
+    /// form of the link's "Communication Error." line.
+    static QString sendFailText(int station)
+    {
+        return QStringLiteral("Meter [%1] ==> Send Fail.").arg(station);
+    }
 };

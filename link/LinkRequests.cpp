@@ -4,14 +4,7 @@
 
 #include <utility>
 
-namespace {
-
-bool isWrite(int kind)
-{
-    return RequestKinds::frameOf(kind) == RequestKinds::Frame::Write;
-}
-
-} // namespace
+using RequestKinds::isWrite;
 
 LinkRequests::LinkRequests(LinkState& state, QObject* parent) : QObject(parent), m_state(state) {}
 
@@ -48,7 +41,7 @@ int LinkRequests::post(LinkRequest request)
         if (m_mailbox && isWrite(m_mailbox->kind))
             return 0;
         request.station = 0;
-    } else if (RequestKinds::targetsCursorEntry(kind)) {
+    } else if (RequestKinds::isRowKind(kind)) {
         if (rowIndex < 0)
             return 0;
     } else if (request.station == 0 || request.station != m_state.selectedStation) {
@@ -60,7 +53,7 @@ int LinkRequests::post(LinkRequest request)
     dropMailbox(LinkRequest::Drop::Replaced);
     m_mailbox = request;
     m_state.pendingKind = kind;
-    if (RequestKinds::targetsCursorEntry(kind) && kind != 11)
+    if (RequestKinds::isRowKind(kind))
         m_state.oneShotIndex = rowIndex;
     return request.id;
 }
@@ -121,7 +114,7 @@ void LinkRequests::dropMailbox(LinkRequest::Drop reason)
     if (!dropped)
         return;
     m_state.pendingKind = 0;
-    if (RequestKinds::targetsCursorEntry(dropped->kind) && dropped->kind != 11)
+    if (RequestKinds::isRowKind(dropped->kind))
         m_state.oneShotIndex = -1;
     report(*dropped, dropped->kind, reason);
 }
@@ -138,8 +131,7 @@ void LinkRequests::backToPolling()
 {
     // A row's meter is left behind as after its third time-out; polling goes on where it was
     // after a request for the selected meter.
-    if (RequestKinds::targetsCursorEntry(m_state.currentKind) && m_state.oneShotIndex < 0 &&
-        inProgress())
+    if (RequestKinds::isRowKind(m_state.currentKind) && m_state.oneShotIndex < 0)
         m_state.oneShotIndex = m_state.nextIdentifiedAfter(m_state.cursor);
     begin(11, 0);
     m_state.failureCount = 0;

@@ -87,7 +87,7 @@ ReplyHandler::Next ReplyHandler::failure(Next below)
         // A window may have addressed its request to an entry while this poll was on the
         // line; moving on must not re-target it.
         if (m_state.oneShotIndex < 0)
-            m_state.oneShotIndex = nextIdentifiedAfter(m_state.cursor);
+            m_state.oneShotIndex = m_state.nextIdentifiedAfter(m_state.cursor);
         return below;
     }
     if (kind != 1) {
@@ -130,7 +130,7 @@ void ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<QString>
             record.values[size_t(i)] = values[i];
         record.polled = true;
         emit rowBooked(m_state.cursor);
-        m_state.cursor = nextIdentifiedAfter(m_state.cursor);
+        m_state.cursor = m_state.nextIdentifiedAfter(m_state.cursor);
     } else if (kind >= 21 && kind <= 25) {
         if (m_state.waitingWindow) {
             emit parameterProgress(RequestKinds::parameterProgress(kind));
@@ -144,7 +144,7 @@ void ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<QString>
         } else {
             if (m_state.waitingWindow)
                 emit parameterRefreshStart();
-            m_state.cursor = firstIdentified();
+            m_state.cursor = m_state.firstIdentified();
             m_state.currentKind = 11;
         }
     } else if (kind == 30) {
@@ -154,7 +154,7 @@ void ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<QString>
             m_pattern.setDpText(values[PatternTable::RowCount]);
             emit patternMessage(QStringLiteral("Pattern Data - Receive Complete."));
         }
-        m_state.cursor = firstIdentified();
+        m_state.cursor = m_state.firstIdentified();
         m_state.currentKind = 11;
     } else if (kind == 51) {
         if (m_state.waitingWindow) {
@@ -170,7 +170,7 @@ void ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<QString>
             m_state.waitingWindow = false;
             emit svDialogValues(sv);
         }
-        m_state.cursor = firstIdentified();
+        m_state.cursor = m_state.firstIdentified();
         m_state.currentKind = 11;
     } else if (kind == 105) {
         *next = Next::InputPause; // the meter re-ranges after an input-type change
@@ -182,12 +182,15 @@ void ReplyHandler::handleGoodReply(const QByteArray& reply, const QList<QString>
         scaled.rescale(values[0].toInt());
         if (scaled.fitsRegisters()) {
             m_current.pattern = scaled;
-            m_pattern = scaled;
             m_state.currentKind = 201;
         } else {
             *next = Next::DropOutOfRange;
         }
     } else if (kind == 201) {
+        // The meter holds it now: the program's pattern is what was sent, in the meter's
+        // decimal point. Not before: a write that fails leaves the editor's table as shown.
+        if (m_current.pattern)
+            m_pattern = *m_current.pattern;
         if (m_state.waitingWindow)
             emit patternMessage(QStringLiteral("Pattern Data - Send Complete."));
         m_state.currentKind = 11;
@@ -211,27 +214,17 @@ ReplyHandler::Next ReplyHandler::endIdentification(bool byReply)
     // gives way to the first that did.
     const int selected = int(m_state.usableList.indexOf(m_state.selectedStation));
     if (selected < 0 || !m_state.identified.value(selected)) {
-        m_state.selectedIndex = firstIdentified();
+        m_state.selectedIndex = m_state.firstIdentified();
         m_state.selectedStation = m_state.usableList.value(m_state.selectedIndex);
         m_state.meterSelected = true;
         emit selectedMeterChanged(m_state.selectedStation);
     } else {
         m_state.selectedIndex = selected;
     }
-    m_state.cursor = firstIdentified();
+    m_state.cursor = m_state.firstIdentified();
     m_state.currentKind = 11;
     emit identificationEnded(byReply);
     return Next::Step;
-}
-
-int ReplyHandler::firstIdentified() const
-{
-    return m_state.firstIdentified();
-}
-
-int ReplyHandler::nextIdentifiedAfter(int index) const
-{
-    return m_state.nextIdentifiedAfter(index);
 }
 
 void ReplyHandler::book(Outcome outcome)

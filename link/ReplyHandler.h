@@ -57,9 +57,6 @@ public:
     /// Whether the last reply was good and carried what was asked.
     bool answered() const { return m_answered; }
 
-    int firstIdentified() const;
-    int nextIdentifiedAfter(int index) const;
-
 signals:
     void rowBooked(int index);
     void selectedMeterChanged(int station);

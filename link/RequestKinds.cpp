@@ -67,6 +67,16 @@ bool targetsCursorEntry(int kind)
     return kind == 1 || kind == 11 || kind == 51 || kind == 122 || kind == 129 || kind == 300;
 }
 
+bool isRowKind(int kind)
+{
+    return kind == 51 || kind == 122 || kind == 129 || kind == 300;
+}
+
+bool isWrite(int kind)
+{
+    return isKnown(kind) && frameOf(kind) == Frame::Write;
+}
+
 QList<int> addresses(int kind)
 {
     return table().value(kind);

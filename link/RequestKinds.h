@@ -19,6 +19,13 @@ Frame frameOf(int kind);
 /// selected meter.
 bool targetsCursorEntry(int kind);
 
+/// The kinds a window aims at one row's meter (51, 122, 129, 300): at the cursor entry, but not
+/// polling or identification.
+bool isRowKind(int kind);
+
+/// A known kind that writes to a meter.
+bool isWrite(int kind);
+
 /// The fixed register list of a kind; empty for identify and the generic writes 100 and 300,
 /// whose addresses the requesting window fills.
 QList<int> addresses(int kind);

@@ -14,7 +14,6 @@
 #include "SingleMeterPanel.h"
 #include "TrendGraph.h"
 #include "UsableMeters.h"
-#include "WriteDrops.h"
 #include "frmTQ_About.h"
 #include "frmTQ_Multi.h"
 #include "frmTQ_PTN.h"
@@ -106,14 +105,8 @@ frmTQ_Main::frmTQ_Main(SerialPortInterface* port, LinkTimerFactory timers, QWidg
     // text wins, so no link message is ever held back by an old error.
     connect(m_engine, &LinkEngine::panelTextChanged, this,
             [this](int panel, const QString& text) { m_panels[panel - 1]->setText(text); });
-    // A write that did not reach its meter, from any window, is told where the link tells of
-    // the meters' failures.
-    connect(m_engine, &LinkEngine::requestDropped, this, [this](int, int kind, int station) {
-        if (WriteDrops::isWrite(kind))
-            m_panels[3]->setText(WriteDrops::sendFailText(station));
-    });
-    connect(m_panel, &SingleMeterPanel::commandRefused, this,
-            [this](int station) { m_panels[3]->setText(WriteDrops::sendFailText(station)); });
+    // A panel command the link refused is told where the link tells of the writes it drops.
+    connect(m_panel, &SingleMeterPanel::commandRefused, m_engine, &LinkEngine::noteSendFail);
     connect(m_engine, &LinkEngine::onlineChanged, this, &frmTQ_Main::SetOnline);
     connect(m_engine, &LinkEngine::portOpenChanged, this, &frmTQ_Main::updatePortCaptions);
     connect(m_engine, &LinkEngine::reconnectPendingChanged, this, [this](bool pending) {

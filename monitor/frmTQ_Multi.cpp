@@ -2,7 +2,6 @@
 
 #include "LinkEngine.h"
 #include "MultiControlModel.h"
-#include "WriteDrops.h"
 #include "frmTQ_MultiSV.h"
 
 #include <QFontMetrics>
@@ -159,6 +158,10 @@ void frmTQ_Multi::clickCell(int column, int row)
     if (command.svDialog) {
         frmTQ_MultiSV dialog(m_engine, row, this);
         runDialog(&dialog);
+        // Cancelled while its write was on the line: the frame cannot be recalled, and should
+        // the meter not take it, this window says so as it does for its own row commands.
+        if (const int id = dialog.unfinishedWrite())
+            m_posted.insert(id);
         return;
     }
     // The row's station and the value the row showed, fixed now: neither the selected meter
@@ -172,10 +175,10 @@ void frmTQ_Multi::clickCell(int column, int row)
     const int id = m_engine->post(request);
     if (id == 0) {
         m_offlineMessage = false;
-        m_message->setText(WriteDrops::sendFailText(station));
+        m_message->setText(LinkRequest::sendFailText(station));
         return;
     }
-    m_posted.insert(id, station);
+    m_posted.insert(id);
 }
 
 void frmTQ_Multi::onRequestDropped(int id, int, int station, LinkRequest::Drop)
@@ -183,7 +186,7 @@ void frmTQ_Multi::onRequestDropped(int id, int, int station, LinkRequest::Drop)
     if (!m_posted.remove(id))
         return;
     m_offlineMessage = false;
-    m_message->setText(WriteDrops::sendFailText(station));
+    m_message->setText(LinkRequest::sendFailText(station));
 }
 
 void frmTQ_Multi::onOnlineChanged(bool online)

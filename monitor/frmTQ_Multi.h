@@ -3,7 +3,7 @@
 #include "LinkRequest.h"
 
 #include <QDialog>
-#include <QHash>
+#include <QSet>
 
 class LinkEngine;
 class MultiControlModel;
@@ -18,7 +18,8 @@ class QTimer;
 /// A row command is posted for the row's station with the value the row showed at the click,
 /// and only while the link is online: during identification (after opening the port or in an
 /// automatic reconnect) a click sends nothing and the message line says so. A command the link
-/// refuses or gives up shows "Meter [n] ==> Send Fail." in the message line.
+/// refuses or gives up shows "Meter [n] ==> Send Fail." in the message line; so does an SV
+/// dialog's write that was still on the line when the dialog was cancelled.
 class frmTQ_Multi : public QDialog
 {
     Q_OBJECT
@@ -63,5 +64,5 @@ private:
     QTimer* m_refresh;
     QLabel* m_message;
     bool m_offlineMessage = false; // the message line tells about the link being offline
-    QHash<int, int> m_posted;      // row commands not yet answered or dropped: id -> station
+    QSet<int> m_posted;            // ids of writes not yet answered or dropped
 };

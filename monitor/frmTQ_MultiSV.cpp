@@ -248,6 +248,18 @@ void frmTQ_MultiSV::closingSequence()
         unfinished << 51;
     if (m_writeId != 0)
         unfinished << 129;
+    // A write still waiting to go out is dropped by the withdrawal at once; one whose frame is
+    // on the line ends with its reply. Until then the window that opened the dialog can take it
+    // over, so that a write the meter never took does not go unreported.
+    m_unfinishedWrite = m_writeId;
+    if (m_unfinishedWrite != 0) {
+        const auto ended = [this](int id) {
+            if (id == m_unfinishedWrite)
+                m_unfinishedWrite = 0;
+        };
+        connect(m_engine, &LinkEngine::requestAnswered, this, ended);
+        connect(m_engine, &LinkEngine::requestDropped, this, ended);
+    }
     if (!unfinished.isEmpty())
         m_engine->withdraw(unfinished);
 }

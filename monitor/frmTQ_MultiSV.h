@@ -50,6 +50,10 @@ public:
     bool valuesArrived() const { return m_arrived; }
     /// A write posted by OK is waiting for the meter's answer.
     bool isWriting() const { return m_writeId != 0; }
+    /// The id of OK's write when the dialog closed before it ended: its frame was already on the
+    /// line, so the link still judges the reply after the dialog is gone. 0 when there is none,
+    /// and again once that write is answered or given up.
+    int unfinishedWrite() const { return m_unfinishedWrite; }
     /// The meter's decimal count from the values read; what OK scales the boxes by.
     int decimals() const { return m_decimals; }
     QString message() const;
@@ -72,8 +76,9 @@ private:
     int m_row;
     int m_station = 0;
     int m_decimals = 0;
-    int m_readId = 0;  // the read of the meter's values, until its values or its drop
-    int m_writeId = 0; // OK's write, until it is answered or dropped
+    int m_readId = 0;          // the read of the meter's values, until its values or its drop
+    int m_writeId = 0;         // OK's write, until it is answered or dropped
+    int m_unfinishedWrite = 0; // OK's write still under way after the dialog closed
     bool m_arrived = false;
     bool m_readFailed = false;
     bool m_linkLost = false; // the link went offline since the dialog opened

@@ -76,6 +76,15 @@ int codeOf(const QString& text, std::initializer_list<const char*> names)
     return -1;
 }
 
+// Whether the last `digits` decimal digits of raw are all zero (none dropped: true).
+bool dropsOnlyZeros(int raw, int digits)
+{
+    qint64 power = 1;
+    for (int i = 0; i < digits && power <= RegisterValue::Max; ++i)
+        power *= 10;
+    return raw % power == 0;
+}
+
 } // namespace
 
 int kindOf(ParameterDialog dialog)
@@ -197,9 +206,15 @@ KeptValues valuesKeeping(ParameterDialog dialog, const QStringList& texts, int d
         const Encoding encoding = encodings.at(i);
         if (scaleDecimals(encoding, 0) < 0) { // a code field
             kept.values[i] = shown.raw.at(i);
-        } else if (encode(encoding, text, shown.decimals) != shown.raw.at(i) && kept.inexact < 0) {
-            kept.inexact = i;
+            continue;
         }
+        const int raw = shown.raw.at(i);
+        const bool readsBack = encode(encoding, text, shown.decimals) == raw;
+        // Written with fewer decimals than it was shown with (the input dialog's new DP-P or
+        // unit), the field drops digits of the meter's value unless they are all zero.
+        const int dropped = scaleDecimals(encoding, shown.decimals) - scaleDecimals(encoding, d);
+        if ((!readsBack || !dropsOnlyZeros(raw, dropped)) && kept.inexact < 0)
+            kept.inexact = i;
     }
     return kept;
 }

@@ -59,15 +59,18 @@ struct Shown
 struct KeptValues
 {
     QList<int> values;
-    /// The position of a field left as shown whose text does not give its register value back
-    /// (with the shown decimals); −1 when there is none. Such a list must not be written.
+    /// The position of the first field left as shown whose register value would not be written
+    /// back: its text does not give that value with the shown decimals, or d has fewer
+    /// decimals and would drop digits of it that are not zero. −1 when there is none. Such a
+    /// list must not be written.
     int inexact = -1;
 };
 
 /// The value list of a dialog loaded from the screen. A field whose text is still the one it
 /// showed writes what the meter holds: a code field the code the screen named (a catch-all
 /// name such as "AUTO" covers several codes), a number field its text, which must give the
-/// shown register value back exactly. Every other field is encoded with d, as `values` does.
+/// shown register value back exactly, also when written with d. Every other field is encoded
+/// with d, as `values` does.
 KeptValues valuesKeeping(ParameterDialog dialog, const QStringList& texts, int d,
                          const Shown& shown);
 

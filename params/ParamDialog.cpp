@@ -131,14 +131,20 @@ void ParamDialog::accept()
     const GroupWrite::KeptValues kept =
         GroupWrite::valuesKeeping(m_dialog, texts, writeDecimals(), *m_shown);
     if (kept.inexact >= 0) {
-        // Writing it would change a value the operator did not touch.
-        const int address = GroupWrite::registersOf(m_dialog).value(kept.inexact);
+        // Writing it would change a value the operator did not touch: both values in the
+        // field's units, the one that would go out with the decimals it would be written with.
+        const int i = kept.inexact;
+        const GroupWrite::Encoding encoding = GroupWrite::encodingsOf(m_dialog).value(i);
+        const QString meterValue = RegisterValue::entryText(
+            m_shown->raw.value(i), GroupWrite::scaleDecimals(encoding, m_shown->decimals));
+        const QString written = RegisterValue::entryText(
+            kept.values.value(i), GroupWrite::scaleDecimals(encoding, writeDecimals()));
+        const int address = GroupWrite::registersOf(m_dialog).value(i);
         m_refusal->setText(ParameterSession::SendFail + QLatin1Char(' ') +
-                           QStringLiteral("%1 shows %2, which does not give the meter's value %3 "
-                                          "back. Nothing was sent.")
-                               .arg(RegisterMap::parameterWindowName(address),
-                                    texts.value(kept.inexact),
-                                    QString::number(m_shown->raw.value(kept.inexact))));
+                           QStringLiteral("%1 shows %2, which goes out as %3 and does not give "
+                                          "the meter's value %4 back. Nothing was sent.")
+                               .arg(RegisterMap::parameterWindowName(address), texts.value(i),
+                                    written, meterValue));
         m_refusal->show();
         return;
     }

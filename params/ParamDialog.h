@@ -42,7 +42,8 @@ struct GroupWriteRequest
 /// Given the register values the screen formatted its texts from (setShownValues), a field the
 /// operator left as loaded writes what the meter holds, and OK refuses, with the dialog left
 /// open and "Parameter Data - Send Fail." in its message line, when a number field left as
-/// loaded does not give its register value back.
+/// loaded does not give its register value back, or would lose digits of it to fewer decimals
+/// (the input dialog's new settings).
 class ParamDialog : public QDialog
 {
     Q_OBJECT

@@ -2,20 +2,6 @@
 
 #include "LinkEngine.h"
 
-namespace {
-
-bool isReadKind(int kind)
-{
-    return kind >= 21 && kind <= 25;
-}
-
-bool isWriteKind(int kind)
-{
-    return kind >= 101 && kind <= 111;
-}
-
-} // namespace
-
 ParameterSession::ParameterSession(LinkEngine* engine, QObject* parent)
     : QObject(parent), m_engine(engine), m_station(engine->state().selectedStation)
 {
@@ -64,7 +50,6 @@ bool ParameterSession::postWrite(int kind, const QList<int>& values, const QList
     // Until the re-read has completed, the screen shows values from before the write.
     m_id = id;
     m_waiting = true;
-    m_writeAnswered = false;
     m_lastBlock = false;
     m_complete = false;
     m_failure.clear();
@@ -100,37 +85,28 @@ void ParameterSession::close(int progress)
         m_engine->withdraw(ReadKinds);
 }
 
-bool ParameterSession::isMine(int id, int kind, int station) const
+bool ParameterSession::isMine(int id) const
 {
-    if (!m_waiting)
-        return false;
-    if (id != 0 && id == m_id)
-        return true;
-    // The re-read that follows an answered write, should the link report it as its own.
-    return id == 0 && m_writeAnswered && isReadKind(kind) && station == m_station;
+    // The link reports the frames that follow a request (a write's re-read) under its id.
+    return m_waiting && id != 0 && id == m_id;
 }
 
-void ParameterSession::onAnswered(int id, int kind, int station)
+void ParameterSession::onAnswered(int id, int kind, int)
 {
-    if (!isMine(id, kind, station))
-        return;
-    if (isWriteKind(kind))
-        m_writeAnswered = true;
-    else if (kind == ReadKinds.last())
+    if (isMine(id) && kind == ReadKinds.last())
         m_lastBlock = true;
 }
 
-void ParameterSession::onDropped(int id, int kind, int station, LinkRequest::Drop)
+void ParameterSession::onDropped(int id, int kind, int, LinkRequest::Drop)
 {
-    if (!isMine(id, kind, station))
+    if (!isMine(id))
         return;
     m_waiting = false;
     m_lastBlock = false;
-    // A request dropped because the meter went away: the line already says so.
-    if (m_gone)
-        m_failure = isReadKind(kind) ? ReceiveFail : SendFail;
-    else
-        fail(isReadKind(kind) ? ReceiveFail : SendFail);
+    m_failure = ReadKinds.contains(kind) ? ReceiveFail : SendFail;
+    // Dropped after the meter went away (another meter selected, then the request dropped):
+    // the line says both.
+    emit message(m_gone ? goneText() : m_failure);
 }
 
 void ParameterSession::markGone()
@@ -138,8 +114,14 @@ void ParameterSession::markGone()
     if (m_gone)
         return;
     m_gone = true;
-    emit message(MeterGone);
+    // The port lost drops the requests first: a write just reported failed stays on the line.
+    emit message(goneText());
     emit meterGone();
+}
+
+QString ParameterSession::goneText() const
+{
+    return m_failure.isEmpty() ? MeterGone : m_failure + QLatin1Char(' ') + MeterGone;
 }
 
 void ParameterSession::fail(const QString& text)

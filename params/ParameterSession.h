@@ -61,19 +61,21 @@ signals:
     void meterGone();
 
 private:
-    bool isMine(int id, int kind, int station) const;
+    bool isMine(int id) const;
     void markGone();
     void onAnswered(int id, int kind, int station);
     void onDropped(int id, int kind, int station, LinkRequest::Drop reason);
     void fail(const QString& text);
+    /// What the line says once the meter is gone: a known failure of this screen's request,
+    /// then that the meter is gone.
+    QString goneText() const;
 
     LinkEngine* m_engine;
     int m_station;
-    int m_id = 0;                 // the request last posted (the read, or the latest write)
-    bool m_waiting = false;       // that request has not ended yet
-    bool m_writeAnswered = false; // the latest write was answered: its re-read runs
-    bool m_lastBlock = false;     // block 25 of the awaited reading has arrived
-    bool m_complete = false;      // the screen shows a completed reading
+    int m_id = 0;             // the request last posted (the read, or the latest write)
+    bool m_waiting = false;   // that request has not ended yet
+    bool m_lastBlock = false; // block 25 of the awaited reading has arrived
+    bool m_complete = false;  // the screen shows a completed reading
     bool m_gone = false;
     QString m_failure;
 };

@@ -41,6 +41,9 @@ QString limitPart(const QString& text, int upper)
 QString setValueText(double value, int dp)
 {
     const int decimals = qMax(dp, 0);
+    // Shown as the download sends it: the register takes the value rounded, a half to the
+    // even neighbour, so 122.5 at one decimal shows "12.2" (as written), not "12.3".
+    value = RoundHalfEven(value);
     QString text = QString::number(value / std::pow(10.0, decimals), 'f', decimals);
     // A small negative value that rounds to zero is shown without its sign.
     if (text.startsWith(QLatin1Char('-')) && LeadingNumber(text) == 0.0)

@@ -11,8 +11,9 @@
 /// time-part limits, the number of used segments and the profile's points.
 namespace PatternFormat {
 
-/// A set value of the table as shown: value / 10^dp written with exactly dp decimals ("0"
-/// pattern for dp 0). A dp below 0 counts as 0.
+/// A set value of the table as shown: the value rounded as the download rounds it (a half to
+/// the even neighbour), / 10^dp, written with exactly dp decimals ("0" pattern for dp 0). A dp
+/// below 0 counts as 0.
 QString setValueText(double value, int dp);
 /// A segment time: "OFF" below 0, else the whole part of value / 60 and value mod 60, each
 /// with at least two digits, joined by ":" (125 gives "02:05").

@@ -12,8 +12,13 @@ constexpr int PatternWriteKind = 201;
 } // namespace
 
 PatternTransfer::PatternTransfer(LinkEngine* engine, QObject* parent)
-    : QObject(parent), m_engine(engine)
+    : QObject(parent), m_engine(engine), m_station(engine->state().selectedStation)
 {
+    // Opened before the link selected a meter: the first one it selects is the editor's.
+    connect(m_engine, &LinkEngine::onlineChanged, this, [this](bool online) {
+        if (online && m_station == 0)
+            m_station = m_engine->state().selectedStation;
+    });
     connect(m_engine, &LinkEngine::requestAnswered, this, &PatternTransfer::onAnswered);
     connect(m_engine, &LinkEngine::requestDropped, this, &PatternTransfer::onDropped);
 }
@@ -22,11 +27,16 @@ PatternTransfer::Refusal PatternTransfer::downloadRefusal() const
 {
     if (!m_engine->isOnline())
         return Refusal::Offline;
-    const int selected = m_engine->state().selectedIndex;
+    // A reconnect moved the selection to another meter: the link refuses the editor's meter,
+    // and the download ends with its failure message rather than a word about a meter that
+    // is not read while it is not selected.
+    if (m_station != m_engine->state().selectedStation)
+        return Refusal::None;
+    const int index = int(m_engine->state().usableList.indexOf(m_station));
     const auto& monitoring = m_engine->tables().monitoring;
-    if (selected < 0 || selected >= monitoring.size() || !monitoring[selected].polled)
+    if (index < 0 || index >= monitoring.size() || !monitoring[index].polled)
         return Refusal::NotPolled;
-    if (monitoring[selected].number(MonitoringRecord::PROG) == 1)
+    if (monitoring[index].number(MonitoringRecord::PROG) == 1)
         return Refusal::ProgramRunning;
     return Refusal::None;
 }
@@ -35,7 +45,7 @@ int PatternTransfer::post(int kind, const PatternTable* pattern)
 {
     LinkRequest request;
     request.kind = kind;
-    request.station = m_engine->state().selectedStation;
+    request.station = m_station;
     if (pattern)
         request.pattern = *pattern;
     return m_engine->post(request);

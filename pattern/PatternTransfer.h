@@ -7,12 +7,14 @@
 class LinkEngine;
 class PatternTable;
 
-/// The pattern editor's transfers to and from the selected meter. A download carries a copy of
-/// the pattern as the editor showed it at the click, to the meter selected then; an upload
-/// asks that meter for its pattern, which the link stores into the pattern table. Each
-/// transfer ends with its message: answered ("... Complete.") or dropped by the link
-/// ("... Fail."), or given up by the editor (cancel), after which nothing of it goes out and
-/// a reply still on its way is not stored.
+/// The pattern editor's transfers to and from its meter: the meter selected when the editor
+/// opened (or when the link first came online, if it opened offline). A download carries a
+/// copy of the pattern as the editor showed it at the click; an upload asks the meter for its
+/// pattern, which the link stores into the pattern table. Each transfer ends with its message:
+/// answered ("... Complete.") or dropped or refused by the link ("... Fail."), or given up by
+/// the editor (cancel), after which nothing of it goes out and a reply still on its way is not
+/// stored. A reconnect that selects another meter does not move the editor with it: the link
+/// refuses the editor's meter while it is not the selected one.
 class PatternTransfer : public QObject
 {
     Q_OBJECT
@@ -22,19 +24,20 @@ public:
     {
         None,
         Offline,        ///< the link is not online
-        NotPolled,      ///< the selected meter's program state has not been read since
+        NotPolled,      ///< the editor's meter's program state has not been read since
                         ///< the link came online
-        ProgramRunning, ///< the selected meter runs its program (PROG 1)
+        ProgramRunning, ///< the editor's meter runs its program (PROG 1)
     };
 
     explicit PatternTransfer(LinkEngine* engine, QObject* parent = nullptr);
 
-    /// Whether the selected meter may take a pattern now, from its monitoring record.
+    /// Whether the editor's meter may take a pattern now, from its monitoring record. None
+    /// when that meter is no longer the selected one: the link refuses the download then.
     Refusal downloadRefusal() const;
-    /// Posts the download of this copy to the selected meter, giving up a transfer still
+    /// Posts the download of this copy to the editor's meter, giving up a transfer still
     /// under way. A download the link refuses ends at once with "Pattern Data - Send Fail.".
     void download(const PatternTable& shown);
-    /// Asks the selected meter for its pattern, giving up a transfer still under way. An
+    /// Asks the editor's meter for its pattern, giving up a transfer still under way. An
     /// upload the link refuses ends at once with "Pattern Data - Receive Fail.".
     void upload();
     /// Gives up the transfer under way, if any: nothing of it goes out later and no reply to
@@ -57,6 +60,7 @@ private:
     void onDropped(int id, int kind, int station, LinkRequest::Drop reason);
 
     LinkEngine* m_engine;
+    int m_station = 0; ///< the editor's meter; 0 until the link has selected one
     int m_downloadId = 0;
     int m_uploadId = 0;
 };

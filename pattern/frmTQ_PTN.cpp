@@ -480,6 +480,10 @@ void frmTQ_PTN::saveAsPattern()
 
 void frmTQ_PTN::download()
 {
+    // A correction made as part of this press is shown by it, whether the press then goes
+    // on or is refused: the next press must not be held for it again.
+    const bool unseen = m_correctionUnseen;
+    m_correctionUnseen = false;
     switch (m_transfer->downloadRefusal()) {
     case PatternTransfer::Refusal::None:
         break;
@@ -495,10 +499,13 @@ void frmTQ_PTN::download()
     }
     // The values go out as the screen shows them now. A limit that changes a field here, or
     // did so as part of this press, was not seen: show it and wait for the next press.
-    const bool unseen = m_correctionUnseen;
-    m_correctionUnseen = false;
     if (!finishEdits() || unseen)
         return;
+    // A list shows its first entry for a table value outside it (a file or an upload can
+    // hold one): the value written is the entry shown. Only here, so a save keeps the texts.
+    table().setText(EndActionRow, QString::number(m_jc->currentIndex()));
+    table().setText(StartModeRow, QString::number(m_stc->currentIndex()));
+    table().setText(TimeUnitRow, QString::number(m_tmu->currentIndex()));
     m_transfer->download(table());
 }
 

@@ -87,6 +87,9 @@ private slots:
     void withdrawnRequests_data();
     void withdrawnRequests();
     void downloadSendsThePatternOfTheClick();
+    void failedPatternWriteLeavesThePatternAsShown();
+    void droppedWritesAreToldInPanel4_data();
+    void droppedWritesAreToldInPanel4();
 };
 
 // A meter that fails in any way is asked three times and then passed over for one round, as a
@@ -532,6 +535,57 @@ void TestLinkRequests::downloadSendsThePatternOfTheClick()
     QCOMPARE(write.brief(), QString("DWR1/26"));
     QCOMPARE(write.values.mid(2, 3), (QList<int>{400, 1500, 30}));
     QCOMPARE(line.engine.pattern().text(3), QString("400")); // the table shows what was sent
+}
+
+// The program's pattern becomes the meter's only once the meter took it: a write that fails
+// leaves it as the editor shows it, in its own decimal point.
+void TestLinkRequests::failedPatternWriteLeavesThePatternAsShown()
+{
+    OnlineLine line({1});
+    line.meters[1].registers = {{614, 1}};
+    QVERIFY(line.start());
+    PatternTable& pattern = line.engine.pattern();
+    pattern.setText(3, "40"); // SSV 40 with no decimals
+    QVERIFY(line.engine.request(200) > 0);
+    QCOMPARE(line.cycle().brief(), QString("DRR1/1"));
+    line.meters[1].script = {Meter::Silent, Meter::Silent, Meter::Silent};
+    QCOMPARE(line.cycles(3), QStringList(3, "DWR1/26"));
+    QCOMPARE(pattern.dpText(), QString("0"));
+    QCOMPARE(pattern.text(3), QString("40"));
+}
+
+// The link message panel tells of every write it drops: after its failures, and beside what
+// happened to the port when a loss or the user's close took it.
+void TestLinkRequests::droppedWritesAreToldInPanel4_data()
+{
+    QTest::addColumn<int>("how"); // 0 unanswered, 1 port lost, 2 the user's close
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("unanswered") << 0 << "Meter [1] ==> Send Fail.";
+    QTest::newRow("port lost") << 1
+                               << "Port lost ==> gone (reconnecting when /dev/fake is back); "
+                                  "Meter [1] ==> Send Fail.";
+    QTest::newRow("the user's close") << 2 << "Meter [1] ==> Send Fail.";
+}
+
+void TestLinkRequests::droppedWritesAreToldInPanel4()
+{
+    QFETCH(int, how);
+    QFETCH(QString, panel);
+    OnlineLine line({1});
+    QVERIFY(line.start());
+    line.engine.setDeviceProbe([](const QString&) { return false; });
+    QVERIFY(line.engine.requestWrite(100, {101}, {1}) > 0);
+    if (how == 0) {
+        line.meters[1].script = {Meter::Ng, Meter::Silent, Meter::BadSum};
+        line.cycles(3);
+    } else if (how == 1) {
+        line.pull();
+    } else {
+        line.engine.closePort();
+        line.step(); // the close waits for the next step
+        QVERIFY(!line.port.isOpen());
+    }
+    QCOMPARE(line.engine.panelText(4), panel);
 }
 
 QTEST_GUILESS_MAIN(TestLinkRequests)

@@ -9,6 +9,8 @@
 #include "frmTQ_Multi.h"
 #include "frmTQ_MultiSV.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -108,6 +110,8 @@ private slots:
     void clickDuringIdentificationSendsNothing_data();
     void clickDuringIdentificationSendsNothing();
     void svCellsOpenTheDialogForTheirRow();
+    void svWriteCancelledOnTheLine_data();
+    void svWriteCancelledOnTheLine();
 };
 
 void TestMultiControl::openingShowsStationsModelsAndHeaders()
@@ -512,6 +516,48 @@ void TestMultiControl::svCellsOpenTheDialogForTheirRow()
     QCOMPARE(window.opened.size(), 2);
     QCOMPARE(dialogRow, 1);
     QCOMPARE(read, QString("DRR3/7"));
+}
+
+void TestMultiControl::svWriteCancelledOnTheLine_data()
+{
+    QTest::addColumn<bool>("answers"); // the meter answers the write after the Cancel
+    QTest::addColumn<QString>("message");
+    QTest::newRow("meter silent") << false << "Meter [5] ==> Send Fail.";
+    QTest::newRow("meter answers") << true << "";
+}
+
+// OK in the SV dialog, then Cancel while the write's frame is on the line: the frame cannot be
+// recalled, so how it ends is still the multi window's to tell.
+void TestMultiControl::svWriteCancelledOnTheLine()
+{
+    QFETCH(bool, answers);
+    QFETCH(QString, message);
+    OnLine f;
+    f.setSvRegisters(5, 2, {10, 20, 30}, 0);
+    QVERIFY(f.start());
+    ScriptedMulti window(&f.line.engine);
+    Sent written;
+    window.onDialog = [&](QDialog* dialog) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QCOMPARE(f.line.cycle().brief(), QString("DRR5/7"));
+        child<QLineEdit>(*dialog, "txtSV1")->setText("11");
+        QTest::mouseClick(child<QPushButton>(*dialog, "btnOK"), Qt::LeftButton);
+        written = f.line.step();
+        QTest::mouseClick(child<QPushButton>(*dialog, "btnCancel"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+    };
+    window.clickCell(13, 2);
+    QCOMPARE(frameText(written), QString("DWR5 300=2 301=11 302=20 303=30"));
+    QCOMPARE(messageOf(window), QString());
+
+    if (!answers)
+        f.line.meters[5].script = {Meter::Silent, Meter::Silent, Meter::Silent};
+    f.line.answer(written);
+    const QStringList after = f.line.cycles(3);
+    QVERIFY2(!after.join(' ').contains("DWR"), qPrintable(after.join(' ')));
+    QCOMPARE(messageOf(window), message);
+    QCOMPARE(f.line.meters[5].registers.value(301), answers ? 11 : 10);
 }
 
 QTEST_MAIN(TestMultiControl)

@@ -294,6 +294,38 @@ void TestGroupWrite::valuesKeeping_data()
         << QList<int>{30, 0, 1000, 0, 1, 1000, 0, 0, 0, 0} << 1
         << QStringList{"30", "℃", "100.0", "0.0", "2", "100.0", "0.0", "0", "0.0", "OFF"} << 2
         << QList<int>{30, 0, 10000, 0, 2, 10000, 0, 0, 0, 0} << -1;
+    // Fewer decimals than shown: a field left alone must lose no digit the meter holds.
+    QTest::newRow("BIAS 0.5 written without decimals")
+        << D::Input
+        << QStringList{"2", "℃", "999.9", "-199.9", "1", "999.9", "-199.9", "0", "0.5", "OFF"}
+        << QList<int>{2, 0, 9999, -1999, 1, 9999, -1999, 0, 5, 0} << 1
+        << QStringList{"2", "℉", "2300", "0", "0", "2300", "0", "0", "0.5", "OFF"} << 0
+        << QList<int>{2, 1, 2300, 0, 0, 2300, 0, 0, 0, 0} << 8;
+    QTest::newRow("BIAS 1.0 written without decimals")
+        << D::Input
+        << QStringList{"2", "℃", "999.9", "-199.9", "1", "999.9", "-199.9", "0", "1.0", "OFF"}
+        << QList<int>{2, 0, 9999, -1999, 1, 9999, -1999, 0, 10, 0} << 1
+        << QStringList{"2", "℉", "2300", "0", "0", "2300", "0", "0", "1.0", "OFF"} << 0
+        << QList<int>{2, 1, 2300, 0, 0, 2300, 0, 0, 1, 0} << -1;
+    QTest::newRow("SL-H 100.05 written with one decimal")
+        << D::Input
+        << QStringList{"30", "℃", "5.00", "1.00", "2", "100.05", "-0.50", "0", "0.00", "OFF"}
+        << QList<int>{30, 0, 500, 100, 2, 10005, -50, 0, 0, 0} << 2
+        << QStringList{"30", "℃", "5.00", "1.00", "1", "100.05", "-0.50", "0", "0.00", "OFF"} << 1
+        << QList<int>{30, 0, 50, 10, 1, 1000, -5, 0, 0, 0} << 5;
+    QTest::newRow("SL-L -0.50 written without decimals")
+        << D::Input
+        << QStringList{"30", "℃", "5.00", "1.00", "2", "100.00", "-0.50", "0", "0.00", "OFF"}
+        << QList<int>{30, 0, 500, 100, 2, 10000, -50, 0, 0, 0} << 2
+        << QStringList{"30", "℃", "5.00", "1.00", "0", "100.00", "-0.50", "0", "0.00", "OFF"} << 0
+        << QList<int>{30, 0, 5, 1, 0, 100, 0, 0, 0, 0} << 6;
+    // The typed field is the operator's: only fields left alone are checked.
+    QTest::newRow("typed BIAS written without decimals")
+        << D::Input
+        << QStringList{"2", "℃", "999.9", "-199.9", "1", "999.9", "-199.9", "0", "0.5", "OFF"}
+        << QList<int>{2, 0, 9999, -1999, 1, 9999, -1999, 0, 5, 0} << 1
+        << QStringList{"2", "℉", "2300", "0", "0", "2300", "0", "0", "0.50", "OFF"} << 0
+        << QList<int>{2, 1, 2300, 0, 0, 2300, 0, 0, 0, 0} << -1;
     QTest::newRow("nothing shown") << D::AutoTuning << QStringList{} << QList<int>{} << 1
                                    << QStringList{"STD", "AUTO"} << 1 << QList<int>{0, 4} << -1;
 }

@@ -124,6 +124,8 @@ private slots:
     void refusedRequestsSaySoAtOnce();
     void goneMeterRefusesWrites_data();
     void goneMeterRefusesWrites();
+    void writeLostWithTheMeterSaysBoth_data();
+    void writeLostWithTheMeterSaysBoth();
     void reconnectUnderAnOpenScreenWritesNothing();
 };
 
@@ -327,6 +329,8 @@ void TestParameterWrites::numberThatDoesNotReadBackRefusesTheWrite()
     QVERIFY2(refusal->text().startsWith("Parameter Data - Send Fail."),
              qPrintable(refusal->text()));
     QVERIFY2(refusal->text().contains("SV1"), qPrintable(refusal->text()));
+    // The meter's value in the field's units, not the bare register number.
+    QVERIFY2(refusal->text().contains("value 150.1 "), qPrintable(refusal->text()));
 
     // The operator types the value: it is written as typed.
     setField(&dialog, "SV1", "150.1");
@@ -515,6 +519,36 @@ void TestParameterWrites::goneMeterRefusesWrites()
     // Meter 7's parameters, read since, are not shown under meter 5's number.
     QVERIFY(!screen.findChild<QTimer*>("tmrRefresh")->isActive());
     QCOMPARE(screen.cellText(8, 11), QString("1.1"));
+}
+
+void TestParameterWrites::writeLostWithTheMeterSaysBoth_data()
+{
+    QTest::addColumn<bool>("pull"); // else meter 7 is selected
+    // The link drops the write, then goes offline.
+    QTest::newRow("port lost") << true;
+    // The selection moves first; the write is dropped afterwards.
+    QTest::newRow("another meter selected") << false;
+}
+
+void TestParameterWrites::writeLostWithTheMeterSaysBoth()
+{
+    QFETCH(bool, pull);
+    Fixture f;
+    QVERIFY(f.line.goOnline());
+    ScriptedScreen screen(&f.line.engine, QStringLiteral("5"));
+    QVERIFY(f.completeReading(screen));
+    screen.onDialog = pressOk;
+    screen.clickCell(PidColumn, PidRow); // posted, not sent yet
+    QCOMPARE(screen.opened, QStringList{"frmTQ_P_PID"});
+    const qsizetype since = f.line.port.written.size();
+    if (pull)
+        f.line.pull();
+    else
+        QVERIFY(f.line.engine.selectMeter(1));
+    f.steps(4);
+    QCOMPARE(writesOf(framesSince(f.line, since)).size(), 0);
+    QCOMPARE(screen.message(), QStringLiteral("Parameter Data - Send Fail. Meter changed or "
+                                              "offline. Close and open the screen again."));
 }
 
 void TestParameterWrites::reconnectUnderAnOpenScreenWritesNothing()

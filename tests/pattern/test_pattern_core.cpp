@@ -125,6 +125,12 @@ void TestPatternCore::setValueText_data()
     QTest::newRow("DP 3 zero") << 0.0 << 3 << "0.000";
     QTest::newRow("negative DP counts as 0") << 12.0 << -1 << "12";
     QTest::newRow("no minus zero") << -0.4 << 0 << "0";
+    // Shown as the register takes it: rounded first, a half to the even neighbour.
+    QTest::newRow("DP 1 half rounds to even below") << 122.5 << 1 << "12.2";
+    QTest::newRow("DP 1 half rounds to even above") << 123.5 << 1 << "12.4";
+    QTest::newRow("DP 0 half rounds to even") << 2.5 << 0 << "2";
+    QTest::newRow("DP 2 negative half") << -12.5 << 2 << "-0.12";
+    QTest::newRow("negative half to zero, no minus") << -0.5 << 0 << "0";
 }
 
 void TestPatternCore::setValueText()

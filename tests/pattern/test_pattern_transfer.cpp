@@ -28,6 +28,24 @@ QStringList patternFramesIn(Line& line, int frames)
     return seen;
 }
 
+// Steps the line for a while; what went to the station of a pattern transfer: the
+// decimal-point read of a download, the pattern write, the pattern read of an upload.
+QStringList transferFramesTo(Line& line, int station, int frames)
+{
+    QStringList seen;
+    for (int i = 0; i < frames; ++i) {
+        const Sent sent = line.cycle();
+        if (sent.station != station)
+            continue;
+        const bool dpRead = sent.command == "DRR" && sent.addresses == QList<int>{614};
+        const bool patternRead =
+            sent.command == "DRR" && sent.addresses.size() == 27 && sent.addresses.first() == 200;
+        if (dpRead || patternRead || isPatternWrite(sent))
+            seen << sent.brief();
+    }
+    return seen;
+}
+
 // A pattern in the meter's registers 200..225 with DP-P 1: SV1 15.0, TM1 01:30.
 void givePattern(Meter& meter)
 {
@@ -56,8 +74,14 @@ private slots:
     void downloadTakesTheMetersDecimalPoint();
     void downloadThatCannotGo_data();
     void downloadThatCannotGo();
+    void downloadWritesTheListsAsShown_data();
+    void downloadWritesTheListsAsShown();
     void correctionHoldsTheDownload_data();
     void correctionHoldsTheDownload();
+    void correctionAtARefusedPress_data();
+    void correctionAtARefusedPress();
+    void transfersStayWithTheEditorsMeter_data();
+    void transfersStayWithTheEditorsMeter();
     void refusedByTheLink_data();
     void refusedByTheLink();
     void uploadShowsTheMetersPattern();
@@ -131,8 +155,9 @@ void TestPatternTransfer::downloadRefusals()
     QCOMPARE(f.editor->message(), SendComplete);
 }
 
-// The write carries the table as the screen showed it at the click, to the meter selected
-// then; what is typed while it is on its way goes with the next download.
+// The write carries the table as the screen showed it at the click, to the editor's meter;
+// what is typed while it is on its way is not in it, and once the meter has taken the write
+// the editor shows what was written.
 void TestPatternTransfer::downloadWritesTheScreen()
 {
     Fixture f;
@@ -153,20 +178,32 @@ void TestPatternTransfer::downloadWritesTheScreen()
     QCOMPARE(write.values.mid(0, 5), (QList<int>{0, 0, -2000, 155, 90}));
     QCOMPARE(f.line.meters[1].registers[202], -2000);
     QCOMPARE(f.editor->message(), SendComplete);
+    QCOMPARE(f.text("txtSSV"), QString("-200.0"));
 }
 
-// The download puts the meter's decimal point into the table (the link rescales it there);
-// later entries must scale by it, whether or not the write that followed was answered.
+// A download the meter takes puts the meter's decimal point into the table with the values
+// rescaled to it, and later entries scale by it. A write that is not answered leaves the table
+// as the screen showed it, in its own decimal point.
 void TestPatternTransfer::downloadTakesTheMetersDecimalPoint_data()
 {
     QTest::addColumn<bool>("completed"); // the pattern write was answered
-    QTest::newRow("send complete") << true;
-    QTest::newRow("pattern write unanswered") << false;
+    QTest::addColumn<QString>("dp");     // the table's decimal point afterwards
+    QTest::addColumn<QString>("sv1");    // SV1 as the grid shows it afterwards
+    QTest::addColumn<QString>("ssv");    // the table's SSV after typing 30
+    QTest::newRow("send complete") << true << "1"
+                                   << "150.0"
+                                   << "300";
+    QTest::newRow("pattern write unanswered") << false << "0"
+                                              << "150"
+                                              << "30";
 }
 
 void TestPatternTransfer::downloadTakesTheMetersDecimalPoint()
 {
     QFETCH(bool, completed);
+    QFETCH(QString, dp);
+    QFETCH(QString, sv1);
+    QFETCH(QString, ssv);
     Fixture f;
     f.line.meters[1].registers[614] = 1;
     f.setTimes({30});
@@ -177,10 +214,10 @@ void TestPatternTransfer::downloadTakesTheMetersDecimalPoint()
         f.line.meters[1].script = {Meter::Answer, Meter::Silent, Meter::Silent, Meter::Silent};
     f.line.cycles(completed ? 2 : 4);
     QCOMPARE(f.editor->message(), completed ? SendComplete : SendFail);
-    QCOMPARE(f.table().dpText(), QString("1"));
-    QCOMPARE(f.gridText(1, 1), QString(completed ? "150.0" : "150"));
+    QCOMPARE(f.table().dpText(), dp);
+    QCOMPARE(f.gridText(1, 1), sv1);
     type(f.field("txtSSV"), "30");
-    QCOMPARE(f.table().text(3), QString("300"));
+    QCOMPARE(f.table().text(3), ssv);
 }
 
 // A download that does not reach the meter ends with "Send Fail.", and nothing of it is
@@ -231,6 +268,53 @@ void TestPatternTransfer::downloadThatCannotGo()
     QCOMPARE(f.editor->message(), SendFail);
 }
 
+// A list shows its first entry for a value outside it, which a file or an upload can leave in
+// the table: the download writes the entry shown, not the table's number.
+void TestPatternTransfer::downloadWritesTheListsAsShown_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("value"); // the table's text
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("written"); // into register 199 + row
+    QTest::newRow("End Action 7") << "cmbJC" << 24 << "7"
+                                  << "RST" << 0;
+    QTest::newRow("End Action 2.6") << "cmbJC" << 24 << "2.6"
+                                    << "RST" << 0;
+    QTest::newRow("End Action in the list") << "cmbJC" << 24 << "2"
+                                            << "LOCA" << 2;
+    QTest::newRow("Start Mode 1.5") << "cmbSTC" << 26 << "1.5"
+                                    << "SSV" << 0;
+    QTest::newRow("Start Mode -1") << "cmbSTC" << 26 << "-1"
+                                   << "SSV" << 0;
+    QTest::newRow("Time Unit 0.6") << "cmbTMU" << 25 << "0.6"
+                                   << "hMin" << 0;
+    QTest::newRow("Time Unit 7") << "cmbTMU" << 25 << "7"
+                                 << "mSec" << 1;
+}
+
+void TestPatternTransfer::downloadWritesTheListsAsShown()
+{
+    QFETCH(QString, list);
+    QFETCH(int, row);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QFETCH(int, written);
+    Fixture f;
+    f.setTimes({60});
+    f.table().setText(row, value);
+    f.editor->reload();
+    QCOMPARE(f.text(list), shown);
+    f.click("btnDownload");
+    QCOMPARE(f.line.cycle().brief(), QString("DRR1/1"));
+    const Sent write = f.line.cycle();
+    QVERIFY(isPatternWrite(write));
+    QCOMPARE(write.values.at(row - 1), written);
+    QCOMPARE(f.line.meters[1].registers[199 + row], written);
+    QCOMPARE(f.editor->message(), SendComplete);
+    QCOMPARE(f.text(list), shown);
+}
+
 // A limit that corrects a field as the download is pressed shows the correction and holds
 // that press; the next press sends what the field shows.
 void TestPatternTransfer::correctionHoldsTheDownload_data()
@@ -271,6 +355,97 @@ void TestPatternTransfer::correctionHoldsTheDownload()
     QVERIFY(isPatternWrite(write));
     QCOMPARE(write.values.at(2), 32767);
     QCOMPARE(f.editor->message(), SendComplete);
+}
+
+// A press that corrects a field and is then refused has shown the correction: the next press,
+// once the meter may take the pattern, sends it.
+void TestPatternTransfer::correctionAtARefusedPress_data()
+{
+    QTest::addColumn<bool>("running"); // else the meter was not read yet
+    QTest::addColumn<QString>("box");
+    QTest::newRow("program running") << true << "Disable Download.(Program Running...)";
+    QTest::newRow("meter not read yet") << false << "Disable Download.(Meter not read yet...)";
+}
+
+void TestPatternTransfer::correctionAtARefusedPress()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, box);
+    Fixture f(running ? LinkAt::Polled : LinkAt::Online);
+    Meter& meter = f.line.meters[1];
+    meter.registers[614] = 1;
+    if (running) {
+        meter.registers[101] = 1;
+        QCOMPARE(f.line.cycle().brief(), QString("DRR1/18"));
+    }
+    f.table().setDpText("1");
+    f.editor->reload();
+    f.editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.editor.get()));
+    f.field("txtSSV")->setFocus();
+    type(f.field("txtSSV"), "5000");
+    auto* download = child<QPushButton>(f.editor.get(), "btnDownload");
+    QTest::mouseClick(download, Qt::LeftButton);
+    QCOMPARE(f.editor->boxes, QStringList{box});
+    QCOMPARE(f.text("txtSSV"), QString("3276.7"));
+    QCOMPARE(f.engine().state().pendingKind, 0);
+
+    meter.registers[101] = 0;
+    QCOMPARE(f.line.cycle().brief(), QString("DRR1/18"));
+    QTest::mouseClick(download, Qt::LeftButton);
+    QCOMPARE(f.editor->boxes, QStringList{box});
+    QCOMPARE(f.line.cycle().brief(), QString("DRR1/1"));
+    const Sent write = f.line.cycle();
+    QVERIFY(isPatternWrite(write));
+    QCOMPARE(write.values.at(2), 32767);
+    QCOMPARE(f.editor->message(), SendComplete);
+}
+
+// A reconnect whose identification finds the editor's meter silent selects another meter; the
+// editor's transfers do not follow it there, and end with their failure message.
+void TestPatternTransfer::transfersStayWithTheEditorsMeter_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("download") << "btnDownload" << SendFail;
+    QTest::newRow("upload") << "btnUpload" << ReceiveFail;
+}
+
+void TestPatternTransfer::transfersStayWithTheEditorsMeter()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    Line line({1, 2});
+    for (int station : {1, 2})
+        givePattern(line.meters[station]); // program stopped: PROG reads 0
+    QVERIFY(line.goOnline());
+    QVERIFY(line.engine.selectMeter(1));
+    QCOMPARE(line.engine.state().selectedStation, 2);
+    line.cycles(4);
+    RecordingEditor editor(&line.engine);
+    auto* pressed = child<QPushButton>(&editor, button);
+
+    line.engine.setDeviceProbe([](const QString&) { return true; });
+    line.pull();
+    QVERIFY(!pressed->isEnabled());
+    line.timers["tmrReconnect"]->fire();
+    line.meters[2].script = {Meter::Silent, Meter::Silent, Meter::Silent};
+    QVERIFY(line.goOnline(10));
+    QCOMPARE(line.engine.state().selectedStation, 1);
+    QVERIFY(pressed->isEnabled());
+    // Meter 1, now the selected one, is read: nothing about it would hold a download.
+    for (int i = 0; i < 20 && !line.engine.tables().monitoring[0].polled; ++i)
+        line.cycle();
+    QVERIFY(line.engine.tables().monitoring[0].polled);
+
+    const PatternTable before = line.engine.pattern();
+    pressed->click();
+    QCOMPARE(editor.boxes, QStringList{});
+    QCOMPARE(editor.message(), message);
+    QCOMPARE(transferFramesTo(line, 1, 12), QStringList{});
+    QCOMPARE(line.meters[1].registers[202], 250);
+    QCOMPARE(line.engine.pattern().registerValues(), before.registerValues());
+    QCOMPARE(editor.message(), message);
 }
 
 // The link takes nothing while the port is closing: the transfer ends at once, with its
