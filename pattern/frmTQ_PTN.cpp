@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -28,6 +29,11 @@
 #include <cmath>
 
 namespace {
+
+// Which file the editor opened, or failed to: silent unless asked for with
+// QT_LOGGING_RULES="tq.pattern.file.info=true", so that a start with a file named on the
+// command line or from the desktop can be followed without a display.
+Q_LOGGING_CATEGORY(lcPatternFile, "tq.pattern.file", QtWarningMsg)
 
 constexpr int SegmentCountMax = 10;
 constexpr int GridSvRow = 1;
@@ -442,11 +448,13 @@ void frmTQ_PTN::openPattern()
 void frmTQ_PTN::openFile(const QString& file)
 {
     if (m_files.open(file) != PatternFileCommands::Result::Done) {
+        qCInfo(lcPatternFile, "Could not open %s", qUtf8Printable(file));
         setMessage(QStringLiteral("File Open Fail."));
         return;
     }
     showFileName();
     reload();
+    qCInfo(lcPatternFile, "Opened %s", qUtf8Printable(m_files.fileName()));
 }
 
 void frmTQ_PTN::showFileName()

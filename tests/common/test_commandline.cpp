@@ -1,12 +1,152 @@
 // The command line of both programs: help, version, --appdir, the file, mistakes, and Qt's own
-// options handed on to the application object; then the real programs without a display.
+// options handed on to the application object; then the real programs without a display, TQ
+// started with a pattern file, and both started from their desktop entries with a file.
 #include "CommandLine.h"
+#include "FileBytes.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
+#include <functional>
 
 Q_DECLARE_METATYPE(CommandLine::Program)
 Q_DECLARE_METATYPE(CommandLine::Outcome)
+
+namespace {
+
+const QString SourceDir = QStringLiteral(TQ_SOURCE_DIR);
+
+/// A pattern as the editor saves it: a table file of 27 rows by 2 columns, the captions in
+/// column 1, the texts in column 2 and the decimal point in row 27.
+const QByteArray PatternBytes = R"({"format": "tq-table", "version": 1, "rows": 27, "cols": 2,
+ "cells": [{"row": 3, "col": 1, "text": "SSV"}, {"row": 3, "col": 2, "text": "250"},
+           {"row": 4, "col": 1, "text": "SV1"}, {"row": 4, "col": 2, "text": "1000"},
+           {"row": 5, "col": 1, "text": "TM1"}, {"row": 5, "col": 2, "text": "30"},
+           {"row": 27, "col": 1, "text": "DP-P"}, {"row": 27, "col": 2, "text": "1"}]}
+)";
+/// Two lines of a data file as the recorder writes them.
+const QByteArray DataBytes = "2011-03-17\t10:00:00\t25.3\t24.8\t50\r\n"
+                             "2011-03-17\t10:00:10\t25.3\t25.0\t48\r\n";
+
+/// Which file the pattern editor opened, as TQ logs it when asked to.
+const char PatternLogRules[] = "tq.pattern.file.info=true";
+
+/// A built program started offscreen in a folder, with its standard error collected; stopped
+/// and collected when it goes, so no test leaves it running.
+class StartedProgram
+{
+public:
+    StartedProgram(const QString& program, const QStringList& arguments, const QString& folder)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QLatin1String(PatternLogRules));
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                           QStringLiteral("%{category}: %{message}"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(folder);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+        m_process.waitForStarted();
+    }
+    ~StartedProgram() { stop(); }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    /// Polls done for up to a minute while the program runs; false when the program ended or
+    /// the time ran out first. Polled as QTRY_ does, but given up at once should the program
+    /// end, and without QTRY_'s extra wait after a failure.
+    bool waitFor(const std::function<bool()>& done)
+    {
+        const QDeadlineTimer deadline(60000);
+        while (!done()) {
+            if (!running() || deadline.hasExpired())
+                return false;
+            QTest::qWait(50);
+        }
+        return true;
+    }
+
+    /// The program's first line in the logging category, once it has written one.
+    QString firstLogLine(const QString& category)
+    {
+        m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        for (const QString& line : m_errors.split(QLatin1Char('\n'))) {
+            if (line.startsWith(category + QStringLiteral(": ")))
+                return line;
+        }
+        return QString();
+    }
+
+    /// What the program wrote on standard error so far, for a failure's message.
+    QString errors()
+    {
+        m_errors += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_errors;
+    }
+
+    /// TERM, and KILL when that is not enough; then collected.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+private:
+    QProcess m_process;
+    QString m_errors;
+};
+
+/// The keys of a desktop entry's [Desktop Entry] group.
+QHash<QString, QString> desktopEntry(const QString& path)
+{
+    QHash<QString, QString> keys;
+    QString group;
+    for (const QByteArray& bytes : readFileBytes(path).split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            group = line;
+        else if (group == QLatin1String("[Desktop Entry]") && line.contains(QLatin1Char('=')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    }
+    return keys;
+}
+
+/// The file types the package declares, each with its file-name patterns, as the desktop
+/// compiles them: a pattern ignores letter case unless it says otherwise.
+QMultiHash<QString, QRegularExpression> declaredFileTypes()
+{
+    QMultiHash<QString, QRegularExpression> globs;
+    QXmlStreamReader xml(readFileBytes(SourceDir + QStringLiteral("/packaging/tq-mime.xml")));
+    QString type;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == QLatin1String("mime-type")) {
+            type = attributes.value(QLatin1String("type")).toString();
+        } else if (xml.name() == QLatin1String("glob")) {
+            const bool exact =
+                attributes.value(QLatin1String("case-sensitive")) == QLatin1String("true");
+            globs.insert(type, QRegularExpression::fromWildcard(
+                                   attributes.value(QLatin1String("pattern")),
+                                   exact ? Qt::CaseSensitive : Qt::CaseInsensitive));
+        }
+    }
+    if (xml.hasError())
+        globs.clear();
+    return globs;
+}
+
+} // namespace
 
 class TestCommandLine : public QObject
 {
@@ -16,6 +156,16 @@ private slots:
     void parse();
     void programsWithoutDisplay_data();
     void programsWithoutDisplay();
+    void tqOpensThePatternFileItIsGiven_data();
+    void tqOpensThePatternFileItIsGiven();
+    void desktopEntryOpensTheFile_data();
+    void desktopEntryOpensTheFile();
+
+private:
+    QString builtProgram(const QString& name) const
+    {
+        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    }
 };
 
 void TestCommandLine::parse_data()
@@ -198,6 +348,118 @@ void TestCommandLine::programsWithoutDisplay()
     else
         QCOMPARE(stdOut, out);
     QCOMPARE(stdErr, err);
+}
+
+void TestCommandLine::tqOpensThePatternFileItIsGiven_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("relative");  // named relative to the folder TQ starts in
+    QTest::addColumn<QString>("logged"); // %1: the file's absolute path
+
+    QTest::newRow("absolute path") << PatternBytes << false << "Opened %1";
+    QTest::newRow("relative path") << PatternBytes << true << "Opened %1";
+    // Refused whole: the editor opens empty and says so, the program runs on.
+    QTest::newRow("a data file named .TQP") << DataBytes << false << "Could not open %1";
+}
+
+void TestCommandLine::tqOpensThePatternFileItIsGiven()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, relative);
+    QFETCH(QString, logged);
+
+    // "TQ FILE" opens the pattern editor with the file once the main window is up; the editor
+    // logs the file it opened (or could not), which is how it is seen without a display.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("Ramp 1.TQP"));
+    writeFileBytes(file, content);
+    const QString named = relative ? QStringLiteral("Ramp 1.TQP") : file;
+    StartedProgram tq(builtProgram(QStringLiteral("TQ")),
+                      {QStringLiteral("--appdir"), dir.filePath(QStringLiteral("app")), named},
+                      dir.path());
+    QString line;
+    const bool seen =
+        tq.waitFor([&] { return !(line = tq.firstLogLine("tq.pattern.file")).isEmpty(); });
+    QVERIFY2(seen, qPrintable(tq.errors()));
+    QCOMPARE(line, "tq.pattern.file: " + logged.arg(file));
+    QVERIFY2(tq.running(), qPrintable(tq.errors()));
+}
+
+void TestCommandLine::desktopEntryOpensTheFile_data()
+{
+    QTest::addColumn<QString>("entry"); // under packaging/
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("TQ, a pattern") << "tq.desktop"
+                                   << "TQ"
+                                   << "application/x-tq-pattern"
+                                   << "Ramp 1.TQP" << PatternBytes;
+    QTest::newRow("TQ_GView, a data file") << "tq-gview.desktop"
+                                           << "TQ_GView"
+                                           << "application/x-tq-data"
+                                           << "TQ_01_20110317.DAT" << DataBytes;
+}
+
+void TestCommandLine::desktopEntryOpensTheFile()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, program);
+    QFETCH(QString, type);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+
+    // A double-click on a file of the entry's type starts its Exec line with the file in place
+    // of %f: one local file, which is what both programs take.
+    const QHash<QString, QString> keys =
+        desktopEntry(SourceDir + QStringLiteral("/packaging/") + entry);
+    const QStringList exec = keys.value(QStringLiteral("Exec")).split(QLatin1Char(' '));
+    QCOMPARE(exec.first(), program);
+    QCOMPARE(exec.last(), QStringLiteral("%f"));
+    QCOMPARE(exec.filter(QLatin1String("%")).size(), 1);
+    QCOMPARE(keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts),
+             QStringList{type});
+
+    // The type is one the package declares, and the file is of that type and of no other.
+    const QMultiHash<QString, QRegularExpression> globs = declaredFileTypes();
+    QVERIFY2(globs.contains(type), qPrintable(type + " is not declared in tq-mime.xml"));
+    for (auto it = globs.cbegin(); it != globs.cend(); ++it) {
+        QVERIFY2(it.value().match(fileName).hasMatch() == (it.key() == type),
+                 qPrintable(it.key() + " " + it.value().pattern()));
+    }
+
+    // Run as the desktop runs it: the program the Exec line names, started in the home folder,
+    // with the file's absolute path in place of %f and nothing else. The program is a copy of
+    // the built one in a folder of its own, where it keeps its settings.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("home")));
+    const QString copy = dir.filePath(QStringLiteral("bin/") + program);
+    QVERIFY(QFile::copy(builtProgram(program), copy));
+    const QString file = dir.filePath(fileName);
+    writeFileBytes(file, content);
+    QStringList arguments = exec.mid(1);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^%f$")), file);
+
+    StartedProgram started(copy, arguments, dir.filePath(QStringLiteral("home")));
+    if (program == QLatin1String("TQ")) {
+        QString line;
+        QVERIFY2(started.waitFor(
+                     [&] { return !(line = started.firstLogLine("tq.pattern.file")).isEmpty(); }),
+                 qPrintable(started.errors()));
+        QCOMPARE(line, "tq.pattern.file: Opened " + file);
+    } else {
+        // The viewer remembers a file among its recent files once it has loaded it.
+        const QString recent = dir.filePath(QStringLiteral("bin/CFG/GViewRecent.CFG"));
+        const QByteArray expected = (file + QStringLiteral("\r\n")).toUtf8();
+        QVERIFY2(started.waitFor([&] { return readFileBytes(recent) == expected; }),
+                 qPrintable(started.errors()));
+    }
+    QVERIFY2(started.running(), qPrintable(started.errors()));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -2,7 +2,6 @@
 // spreadsheet read back from its sheets' XML.
 #include "DataExport.h"
 #include "FileBytes.h"
-#include "Numbers.h"
 #include "ViewerData.h"
 
 #include <QDir>
@@ -61,9 +60,16 @@ QString xmlText(QString text)
     return text;
 }
 
+// A number cell by its value alone, so that a number read from a sheet and one written out in a
+// test compare whatever digits the sheet's writer chose. Qt's own conversion, not the export's.
+QString numberKey(double value)
+{
+    return QLatin1Char('=') + QString::number(value, 'g', 17);
+}
+
 // The cells of a sheet by reference ("A2"), each as it reads in the sheet: a text as its
-// apostrophe-led text ("'PV"), a number as its shortest text ("24.8"), anything else (a shared
-// string, a formula, a cell without value) under "?".
+// apostrophe-led text ("'PV"), a number by its numberKey ("=24.800000000000001"), anything
+// else (a shared string, a formula, a cell without value) under "?".
 QHash<QString, QString> sheetCells(const QByteArray& xml)
 {
     static const QRegularExpression cell(
@@ -83,7 +89,7 @@ QHash<QString, QString> sheetCells(const QByteArray& xml)
         if (attributes.contains(QLatin1String("t=\"inlineStr\"")) && t.hasMatch())
             shown = QLatin1Char('\'') + xmlText(t.captured(1));
         else if (!attributes.contains(QLatin1String(" t=")) && v.hasMatch() && isNumber)
-            shown = NumberText(value);
+            shown = numberKey(value);
         cells.insert(m.captured(1), shown);
     }
     return cells;
@@ -98,12 +104,14 @@ QStringList sheetNames(const QByteArray& workbookXml)
     return names;
 }
 
-// The row a displayed point takes in its sheet: the label as text, PV, SV, MV as numbers.
-QStringList pointRow(const ViewerData& data, int k)
+// A sheet row as a test writes it out: texts lead with "'" ("'PV"), the rest are numbers
+// ("24.8"), taken by their numberKey.
+QStringList sheetRow(const QStringList& written)
 {
-    return {QLatin1Char('\'') + data.viewLabel(k), NumberText(data.viewValue(ViewerData::PV, k)),
-            NumberText(data.viewValue(ViewerData::SV, k)),
-            NumberText(data.viewValue(ViewerData::MV, k))};
+    QStringList row;
+    for (const QString& cell : written)
+        row << (cell.startsWith(QLatin1Char('\'')) ? cell : numberKey(cell.toDouble()));
+    return row;
 }
 
 QStringList cellsOfRow(const QHash<QString, QString>& cells, int row)
@@ -297,6 +305,14 @@ void TestDataExport::spreadsheetSplitsIntoSheets()
              (QStringList{"Data1", "Data2", "Data3"}));
     const QStringList heading{"'Date/Time", "'PV", "'SV", "'MV"};
     const int dataRows[] = {60000, 60000, 1};
+    // Each sheet's first and last data row: points 0 and 59,999, 60,000 and 119,999, 120,000.
+    const QStringList firstAndLast[3][2] = {
+        {{"'2011-03-17 00:00:00", "0", "0", "0"},
+         {"'2011-03-17 16:39:59", "5999.9", "59999", "-59999"}},
+        {{"'2011-03-17 16:40:00", "6000", "60000", "-60000"},
+         {"'2011-03-18 09:19:59", "11999.9", "119999", "-119999"}},
+        {{"'2011-03-18 09:20:00", "12000", "120000", "-120000"},
+         {"'2011-03-18 09:20:00", "12000", "120000", "-120000"}}};
     for (int s = 0; s < 3; ++s) {
         const QByteArray xml =
             zipMember(xlsx, QStringLiteral("xl/worksheets/sheet%1.xml").arg(s + 1));
@@ -304,14 +320,9 @@ void TestDataExport::spreadsheetSplitsIntoSheets()
         const QHash<QString, QString> cells = sheetCells(xml);
         QCOMPARE(cells.size(), 4 * (dataRows[s] + 1));
         QCOMPARE(cellsOfRow(cells, 1), heading);
-        const int first = s * DataExport::RowsPerSheet;
-        const int last = first + dataRows[s] - 1;
-        QCOMPARE(cellsOfRow(cells, 2), pointRow(m_data, first));
-        QCOMPARE(cellsOfRow(cells, dataRows[s] + 1), pointRow(m_data, last));
+        QCOMPARE(cellsOfRow(cells, 2), sheetRow(firstAndLast[s][0]));
+        QCOMPARE(cellsOfRow(cells, dataRows[s] + 1), sheetRow(firstAndLast[s][1]));
     }
-    // Sheet 1's last row is point 59,999.
-    QCOMPARE(pointRow(m_data, 59999),
-             (QStringList{"'2011-03-17 16:39:59", "5999.9", "59999", "-59999"}));
 }
 
 void TestDataExport::spreadsheetLabelsAndValues_data()
@@ -366,7 +377,7 @@ void TestDataExport::spreadsheetLabelsAndValues()
     QCOMPARE(cells.size(), 4 * (rows.size() + 1));
     QCOMPARE(cellsOfRow(cells, 1), (QStringList{"'Date/Time", "'PV", "'SV", "'MV"}));
     for (int r = 0; r < rows.size(); ++r)
-        QCOMPARE(cellsOfRow(cells, r + 2), rows[r]);
+        QCOMPARE(cellsOfRow(cells, r + 2), sheetRow(rows[r]));
 }
 
 QTEST_GUILESS_MAIN(TestDataExport)
