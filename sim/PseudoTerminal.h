@@ -20,6 +20,8 @@ public:
     bool isOpen() const { return m_master >= 0; }
 
     int masterFd() const { return m_master; }
+    /// The simulator's own hold on the slave end; its settings are what the client set.
+    int slaveFd() const { return m_slave; }
     QString slavePath() const { return m_slavePath; }
     QString errorString() const { return m_error; }
 

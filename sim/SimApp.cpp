@@ -6,7 +6,7 @@
 
 SimApp::SimApp(const SimConfig& config, QObject* parent)
     : QObject(parent), m_config(config), m_bus(config.checksumLength),
-      m_line(m_bus, config.baud, config.log), m_control(m_bus, hooks()),
+      m_line(m_bus, config.line, config.log), m_control(m_bus, hooks()),
       m_console([this](const QString& line) { return m_control.execute(line); })
 {
     for (const SimStationConfig& station : m_config.stations)
@@ -22,7 +22,7 @@ void SimApp::addStation(const SimStationConfig& station)
     params.lagMs = m_config.lagSeconds * 1000;
     params.autoTuneMs = m_config.autoTuneSeconds * 1000;
     auto meter = std::make_unique<SimMeter>(station.address, params);
-    SimDefaults::apply(*meter, m_config.checksumLength, m_config.baud);
+    SimDefaults::apply(*meter, m_config.checksumLength, m_config.line);
     if (station.model)
         meter->setModel(*station.model);
     for (const auto& [address, value] : station.registers)

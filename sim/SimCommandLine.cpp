@@ -110,6 +110,9 @@ SimCommandLine::Result SimCommandLine::parse(const QStringList& arguments, SimCo
         {"protocol", "protocol", "STD|SUM"},
         {"link", "link", "PATH"},
         {"baud", "baud", "N"},
+        {"parity", "parity", "N|E|O"},
+        {"data", "data", "7|8"},
+        {"stop", "stop", "1|2"},
         {"log", "log"},
         {"fault", "fault", "SPEC"},
         {"model", "model", "ST:TEXT"},
@@ -134,7 +137,15 @@ SimCommandLine::Result SimCommandLine::parse(const QStringList& arguments, SimCo
             return {Outcome::Error, QStringLiteral("--protocol must be STD or SUM")};
         config.checksumLength = *checksum;
     }
-    if (!intOption(parser, "baud", 50, 4000000, config.baud, &error) ||
+    if (parser.isSet("parity")) {
+        const auto parity = SimLineSettings::parityOf(parser.value("parity"));
+        if (!parity)
+            return {Outcome::Error, QStringLiteral("--parity must be N, E or O")};
+        config.line.parity = *parity;
+    }
+    if (!intOption(parser, "baud", 50, 4000000, config.line.baud, &error) ||
+        !intOption(parser, "data", 7, 8, config.line.dataBits, &error) ||
+        !intOption(parser, "stop", 1, 2, config.line.stopBits, &error) ||
         !intOption(parser, "tick", 0, 60000, config.tickMs, &error) ||
         !intOption(parser, "autotune-seconds", 0, 86400, config.autoTuneSeconds, &error) ||
         !intOption(parser, "lag-seconds", 0, 86400, config.lagSeconds, &error))
@@ -176,7 +187,16 @@ QString SimCommandLine::helpText()
                "  --protocol STD|SUM  STD: no checksum; SUM: two-character checksum (default)\n"
                "  --link PATH         make PATH a symbolic link to the pseudo-terminal\n"
                "                      (removed on exit and on hangup)\n"
-               "  --baud N            replies are paced at 10 bits per byte (default 9600)\n"
+               "  --baud N            line speed (default 9600); replies are paced at 10 bits\n"
+               "                      per byte\n"
+               "  --parity N|E|O      parity (default N)\n"
+               "  --data 7|8          data bits (default 8)\n"
+               "  --stop 1|2          stop bits (default 1)\n"
+               "                      The meters answer only a client that set these four on\n"
+               "                      the pseudo-terminal; real meters would hear nothing but\n"
+               "                      framing and parity errors. A Linux pseudo-terminal always\n"
+               "                      reports 8 data bits and no parity, so there only the\n"
+               "                      speed, the stop bits and odd parity or not are compared.\n"
                "  --log               print every frame received and sent on stderr\n"
                "  --fault ST:MODE[:ARG[:ARG2]]  a station's fault; repeatable. Modes:\n"
                "                      none, silent (no reply), ng (NG to everything),\n"
@@ -198,8 +218,9 @@ QString SimCommandLine::helpText()
                "  --lag-seconds S     time constant of PV following SV (default 30)\n"
                "  -h, --help          this text\n"
                "\n"
-               "Config file: {\"protocol\": \"SUM\", \"baud\": 9600, \"tick_ms\": 100,\n"
-               "  \"autotune_seconds\": 20, \"lag_seconds\": 30, \"stations\": [{\"address\": 1,\n"
+               "Config file: {\"protocol\": \"SUM\", \"baud\": 9600, \"parity\": \"N\",\n"
+               "  \"data_bits\": 8, \"stop_bits\": 1, \"tick_ms\": 100, \"autotune_seconds\": 20,\n"
+               "  \"lag_seconds\": 30, \"stations\": [{\"address\": 1,\n"
                "  \"model\": \"TQ1-A00000\", \"registers\": {\"301\": 1500}, \"fault\": "
                "\"delay:300\"}]}\n"
                "  Every key is optional except a station's address; unknown keys are errors.\n"

@@ -11,7 +11,11 @@
 //
 //   {
 //     "protocol": "SUM",            "STD" (no checksum) or "SUM" (two-character checksum)
-//     "baud": 9600,                 line speed that paces the replies
+//     "baud": 9600,                 line speed; it also paces the replies
+//     "parity": "N",                "N", "E" or "O"
+//     "data_bits": 8,               7 or 8
+//     "stop_bits": 1,               1 or 2; the meters answer only a client whose line
+//                                   settings are these four
 //     "tick_ms": 100,               process step; 0 freezes the process
 //     "autotune_seconds": 20,       auto-tuning ends by itself after this long
 //     "lag_seconds": 30,            time constant of PV following SV
@@ -163,7 +167,8 @@ bool SimConfig::loadJson(const QByteArray& json, QString* error)
     }
     const QJsonObject root = document.object();
     if (!checkKeys(root,
-                   {"protocol", "baud", "tick_ms", "autotune_seconds", "lag_seconds", "stations"},
+                   {"protocol", "baud", "parity", "data_bits", "stop_bits", "tick_ms",
+                    "autotune_seconds", "lag_seconds", "stations"},
                    QStringLiteral("the top level"), error))
         return false;
     if (root.contains("protocol")) {
@@ -174,7 +179,20 @@ bool SimConfig::loadJson(const QByteArray& json, QString* error)
         }
         checksumLength = *checksum;
     }
-    if ((root.contains("baud") && !readInt(root.value("baud"), 50, 4000000, "baud", baud, error)) ||
+    if (root.contains("parity")) {
+        const auto parity = SimLineSettings::parityOf(root.value("parity").toString());
+        if (!parity) {
+            *error = QStringLiteral("parity must be \"N\", \"E\" or \"O\"");
+            return false;
+        }
+        line.parity = *parity;
+    }
+    if ((root.contains("baud") &&
+         !readInt(root.value("baud"), 50, 4000000, "baud", line.baud, error)) ||
+        (root.contains("data_bits") &&
+         !readInt(root.value("data_bits"), 7, 8, "data_bits", line.dataBits, error)) ||
+        (root.contains("stop_bits") &&
+         !readInt(root.value("stop_bits"), 1, 2, "stop_bits", line.stopBits, error)) ||
         (root.contains("tick_ms") &&
          !readInt(root.value("tick_ms"), 0, 60000, "tick_ms", tickMs, error)) ||
         (root.contains("autotune_seconds") &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimFault.h"
+#include "SimLineSettings.h"
 
 #include <QByteArray>
 #include <QPair>
@@ -17,12 +18,12 @@ struct SimStationConfig
     std::optional<SimFault> fault;
 };
 
-/// Everything tqsim is told to simulate: protocol, line speed, process pace and stations.
+/// Everything tqsim is told to simulate: protocol, line settings, process pace and stations.
 struct SimConfig
 {
     int checksumLength = 2; // SUM; STD has none
-    int baud = 9600;
-    int tickMs = 100; // 0 freezes the process: registers change only when written
+    SimLineSettings line;   // the meters hear only a client that set the same
+    int tickMs = 100;       // 0 freezes the process: registers change only when written
     int autoTuneSeconds = 20;
     int lagSeconds = 30;
     bool log = false;

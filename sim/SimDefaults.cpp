@@ -80,6 +80,12 @@ int baudCode(int baud)
     }
 }
 
+// The meter's own code for its parity: 0 none, 1 even, 2 odd.
+int parityCode(char parity)
+{
+    return parity == 'E' ? 1 : parity == 'O' ? 2 : 0;
+}
+
 } // namespace
 
 QByteArray SimDefaults::model(int station)
@@ -88,7 +94,7 @@ QByteArray SimDefaults::model(int station)
            QByteArray::number(qMax(0, station - 1)).rightJustified(5, '0');
 }
 
-void SimDefaults::apply(SimMeter& meter, int checksumLength, int baud)
+void SimDefaults::apply(SimMeter& meter, int checksumLength, const SimLineSettings& line)
 {
     const int index = kindIndex(meter.station());
     const Kind& k = kinds[index];
@@ -123,10 +129,10 @@ void SimDefaults::apply(SimMeter& meter, int checksumLength, int baud)
                      {501, k.scaleHigh},
                      {502, k.scaleLow},
                      {510, checksumLength > 0 ? 1 : 0},
-                     {511, baudCode(baud)},
-                     {512, 0},
-                     {513, 1},
-                     {514, 8},
+                     {511, baudCode(line.baud)},
+                     {512, parityCode(line.parity)},
+                     {513, line.stopBits},
+                     {514, line.dataBits},
                      {515, meter.station()},
                      {516, 0}});
     // Remote SV from a 1..5 V signal (thousandths of a volt) over the display range.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimLineSettings.h"
+
 #include <QByteArray>
 
 class SimMeter;
@@ -12,8 +14,8 @@ class SimMeter;
 class SimDefaults
 {
 public:
-    /// checksumLength and baud are those of the line the meter answers on (0 for STD, 2 for
-    /// SUM), so the meter's communication registers tell the truth about it.
-    static void apply(SimMeter& meter, int checksumLength, int baud);
+    /// checksumLength (0 for STD, 2 for SUM) and line are those of the line the meter answers
+    /// on, so the meter's communication registers tell the truth about it.
+    static void apply(SimMeter& meter, int checksumLength, const SimLineSettings& line);
     static QByteArray model(int station);
 };

@@ -2,6 +2,7 @@
 
 #include "SimBus.h"
 #include "SimFrame.h"
+#include "SimTerminal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,8 +12,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-SimLine::SimLine(SimBus& bus, int baud, bool log, QObject* parent)
-    : QObject(parent), m_bus(bus), m_log(log), m_pacer(baud)
+SimLine::SimLine(SimBus& bus, const SimLineSettings& settings, bool log, QObject* parent)
+    : QObject(parent), m_bus(bus), m_settings(settings), m_log(log), m_pacer(settings.baud)
 {
     // Bytes go out about once a millisecond; a coarse timer would bunch them up and spoil
     // the line timing that clients measure.
@@ -34,6 +35,7 @@ bool SimLine::open(const QString& linkPath, QString* error)
         *error = QStringLiteral("cannot open a pseudo-terminal: %1").arg(m_pty.errorString());
         return false;
     }
+    m_framingKnown = SimTerminal::keepsFraming(m_pty.slaveFd());
     m_notifier = new QSocketNotifier(m_pty.masterFd(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SimLine::readIncoming);
     m_linkPath = linkPath;
@@ -75,6 +77,11 @@ void SimLine::readIncoming()
         if (m_assembler.droppedFrames() != droppedBefore)
             log("DROP", {}, QStringLiteral("over %1 bytes without LF").arg(SimAssembler::MaxFrame));
         for (const QByteArray& frame : frames) {
+            const QString unheard = unheardReason();
+            if (!unheard.isEmpty()) {
+                log("RECV", frame, unheard);
+                continue;
+            }
             const SimBus::Response response = m_bus.respond(frame);
             log("RECV", frame, response.chunks.isEmpty() ? response.note : QString());
             if (response.chunks.isEmpty())
@@ -112,6 +119,17 @@ void SimLine::schedule()
     }
     const qint64 waitNs = m_pacer.nextDueNs() - m_clock.nsecsElapsed();
     m_sendTimer.start(waitNs > 0 ? int((waitNs + 999999) / 1000000) : 0);
+}
+
+QString SimLine::unheardReason() const
+{
+    // A pseudo-terminal passes bytes whatever the settings; a meter on a real line set
+    // otherwise than the client would get only framing and parity errors and stay silent.
+    const auto client = SimTerminal::read(m_pty.slaveFd(), m_framingKnown);
+    if (!client || client->matches(m_settings))
+        return {};
+    return QStringLiteral("line settings %1 differ from %2: no answer")
+        .arg(client->text(), m_settings.text());
 }
 
 void SimLine::log(const char* direction, const QByteArray& bytes, const QString& note) const

@@ -4,6 +4,7 @@
 // witness of what reached the meters and what they hold.
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
+#include "SettingsFile.h"
 #include "TqsimProcess.h"
 
 #include <QAbstractEventDispatcher>
@@ -63,6 +64,8 @@ private slots:
     void portLoss();
     void closeWhilePolling_data();
     void closeWhilePolling();
+    void lineSettingsFromCommCfg_data();
+    void lineSettingsFromCommCfg();
 
 private:
     bool startSim(const QStringList& arguments);
@@ -475,6 +478,97 @@ void TestEngineTqsim::closeWhilePolling()
     QCOMPARE(m_engine->panelText(4), QString());
 
     QCOMPARE(idleFor(300).frames, 0);
+}
+
+void TestEngineTqsim::lineSettingsFromCommCfg_data()
+{
+    // The meters are set to 19200,E,7,2; Comm.CFG holds the row's settings.
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("parity");
+    QTest::addColumn<QString>("dataBits");
+    QTest::addColumn<QString>("stopBits");
+    QTest::addColumn<bool>("answered");
+    // The difference is one that Linux's pseudo-terminal hides: it reports 8 data bits and no
+    // parity whatever the port sets, so the row runs only where the terminal keeps them.
+    QTest::addColumn<bool>("needsFraming");
+    QTest::newRow("right settings") << "19200"
+                                    << "E"
+                                    << "7"
+                                    << "2" << true << false;
+    QTest::newRow("9600 baud") << "9600"
+                               << "E"
+                               << "7"
+                               << "2" << false << false;
+    QTest::newRow("odd parity") << "19200"
+                                << "O"
+                                << "7"
+                                << "2" << false << false;
+    QTest::newRow("no parity") << "19200"
+                               << "N"
+                               << "7"
+                               << "2" << false << true;
+    QTest::newRow("8 data bits") << "19200"
+                                 << "E"
+                                 << "8"
+                                 << "2" << false << true;
+    QTest::newRow("1 stop bit") << "19200"
+                                << "E"
+                                << "7"
+                                << "1" << false << false;
+}
+
+void TestEngineTqsim::lineSettingsFromCommCfg()
+{
+    QFETCH(QString, baud);
+    QFETCH(QString, parity);
+    QFETCH(QString, dataBits);
+    QFETCH(QString, stopBits);
+    QFETCH(bool, answered);
+    QFETCH(bool, needsFraming);
+    if (needsFraming && !TqsimProcess::ptyKeepsFraming())
+        QSKIP("this pseudo-terminal reports 8 data bits and no parity whatever the port sets");
+    QVERIFY(startSim({"--stations", "1,2", "--baud", "19200", "--parity", "E", "--data", "7",
+                      "--stop", "2", "--log"}));
+
+    // Through the program's own reader of the settings file, as at start-up.
+    const QString file = m_dir.filePath("Comm.CFG");
+    QVERIFY(SettingsFile::writeLines(
+        file, {m_sim->path, baud, parity, dataBits, stopBits, "SUM", "OFF"}));
+    const PortSettings settings = PortSettings::load(file);
+    QCOMPARE(settings.port, m_sim->path);
+    m_engine->setPortSettings(settings);
+    m_engine->setUsableList({1, 2});
+    QString error;
+    QVERIFY2(m_engine->openPort(&error), qPrintable(error));
+
+    if (answered) {
+        QVERIFY(waitUntilPolled({0, 1}));
+        QCOMPARE(m_engine->state().identified, QList<bool>({true, true}));
+        return;
+    }
+    // Identification gives up after three unanswered tries per meter and closes the port.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_engine->isPortOpen(), 10000);
+    QVERIFY(!m_engine->isOnline());
+    QCOMPARE(m_engine->state().identified, QList<bool>({false, false}));
+    QList<int> whoSent;
+    for (const FrameLog::Row& row : m_engine->frameLog().rows()) {
+        QVERIFY2(row.label != QLatin1String("RECV"), row.bytes.constData());
+        if (row.label == QLatin1String("SEND") && commandOf(row) == "WHO")
+            whoSent << stationOf(row);
+    }
+    QCOMPARE(whoSent, QList<int>({1, 1, 1, 2, 2, 2}));
+    for (int index : {0, 1}) {
+        const MonitoringRecord& record = m_engine->tables().monitoring[index];
+        QVERIFY(!record.polled);
+        QVERIFY(recordValues(record).join(QString()).isEmpty());
+    }
+    // The frames did reach the meters; they stayed silent for the settings alone.
+    const QString unheard = QStringLiteral("differ from 19200,E,7,2: no answer");
+    QString log;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (log += QString::fromLocal8Bit(m_sim->process.readAllStandardError())).count(unheard) >= 6,
+        qPrintable(log), 3000);
+    QCOMPARE(log.count(unheard), 6);
 }
 
 QTEST_GUILESS_MAIN(TestEngineTqsim)

@@ -35,7 +35,8 @@ void TestSimConfig::fullConfig()
 {
     SimConfig config;
     QString error;
-    const bool ok = config.loadJson(R"({"protocol": "STD", "baud": 19200, "tick_ms": 0,
+    const bool ok = config.loadJson(R"({"protocol": "STD", "baud": 19200, "parity": "O",
+        "data_bits": 7, "stop_bits": 2, "tick_ms": 0,
         "autotune_seconds": 5, "lag_seconds": 12,
         "stations": [
           {"address": 7, "model": "X", "registers": {"301": 1234, "100": -1, "5": 65535},
@@ -45,7 +46,7 @@ void TestSimConfig::fullConfig()
                                     &error);
     QVERIFY2(ok, qPrintable(error));
     QCOMPARE(config.checksumLength, 0);
-    QCOMPARE(config.baud, 19200);
+    QCOMPARE(config.line.text(), QString("19200,O,7,2"));
     QCOMPARE(config.tickMs, 0);
     QCOMPARE(config.autoTuneSeconds, 5);
     QCOMPARE(config.lagSeconds, 12);
@@ -68,6 +69,10 @@ void TestSimConfig::configErrors_data()
     QTest::newRow("misspelt key") << QByteArray(R"({"stations": [], "baudrate": 1})") << "baudrate";
     QTest::newRow("unknown protocol") << QByteArray(R"({"protocol": "CRC"})") << "protocol";
     QTest::newRow("baud as text") << QByteArray(R"({"baud": "9600"})") << "baud";
+    QTest::newRow("unknown parity") << QByteArray(R"({"parity": "M"})") << "parity";
+    QTest::newRow("parity as a number") << QByteArray(R"({"parity": 1})") << "parity";
+    QTest::newRow("9 data bits") << QByteArray(R"({"data_bits": 9})") << "data_bits";
+    QTest::newRow("stop bits as text") << QByteArray(R"({"stop_bits": "2"})") << "stop_bits";
     QTest::newRow("fractional tick") << QByteArray(R"({"tick_ms": 1.5})") << "tick_ms";
     QTest::newRow("stations not a list") << QByteArray(R"({"stations": {}})") << "array";
     QTest::newRow("station not an object") << QByteArray(R"({"stations": [3]})") << "stations[0]";
@@ -111,19 +116,30 @@ void TestSimConfig::commandLine_data()
     QTest::addColumn<QVector<int>>("stations");
     QTest::addColumn<int>("checksumLength");
     QTest::addColumn<QString>("faultOfLast");
+    QTest::addColumn<QString>("line");
 
-    QTest::newRow("defaults") << QStringList{} << QVector<int>{1, 2, 3, 4} << 2 << "";
-    QTest::newRow("list") << QStringList{"--stations", "5,1,2"} << QVector<int>{1, 2, 5} << 2 << "";
+    const QVector<int> fourStations{1, 2, 3, 4};
+    const QString defaultLine = QStringLiteral("9600,N,8,1");
+    QTest::newRow("defaults") << QStringList{} << fourStations << 2 << "" << defaultLine;
+    QTest::newRow("list") << QStringList{"--stations", "5,1,2"} << QVector<int>{1, 2, 5} << 2 << ""
+                          << defaultLine;
     QTest::newRow("ranges") << QStringList{"--stations", "3-5,9,99"} << QVector<int>{3, 4, 5, 9, 99}
-                            << 2 << "";
-    QTest::newRow("STD") << QStringList{"--protocol", "STD"} << QVector<int>{1, 2, 3, 4} << 0 << "";
-    QTest::newRow("fault") << QStringList{"--fault", "4:delay:300"} << QVector<int>{1, 2, 3, 4} << 2
-                           << "delay:300";
+                            << 2 << "" << defaultLine;
+    QTest::newRow("STD") << QStringList{"--protocol", "STD"} << fourStations << 0 << ""
+                         << defaultLine;
+    QTest::newRow("fault") << QStringList{"--fault", "4:delay:300"} << fourStations << 2
+                           << "delay:300" << defaultLine;
     QTest::newRow("fault with defaults")
         << QStringList{"--stations", "8", "--fault", "8:split", "--protocol", "sum"}
-        << QVector<int>{8} << 2 << "split:3:40";
+        << QVector<int>{8} << 2 << "split:3:40" << defaultLine;
     QTest::newRow("fault foreign")
-        << QStringList{"--fault", "4:foreign:3"} << QVector<int>{1, 2, 3, 4} << 2 << "foreign:3";
+        << QStringList{"--fault", "4:foreign:3"} << fourStations << 2 << "foreign:3" << defaultLine;
+    QTest::newRow("line settings")
+        << QStringList{"--baud", "19200", "--parity", "e", "--data", "7", "--stop", "2"}
+        << fourStations << 2 << ""
+        << "19200,E,7,2";
+    QTest::newRow("odd parity alone") << QStringList{"--parity", "O"} << fourStations << 2 << ""
+                                      << "9600,O,8,1";
 }
 
 void TestSimConfig::commandLine()
@@ -132,6 +148,7 @@ void TestSimConfig::commandLine()
     QFETCH(QVector<int>, stations);
     QFETCH(int, checksumLength);
     QFETCH(QString, faultOfLast);
+    QFETCH(QString, line);
     SimConfig config;
     const SimCommandLine::Result result = SimCommandLine::parse(arguments, config);
     QCOMPARE(int(result.outcome), int(SimCommandLine::Outcome::Run));
@@ -142,6 +159,7 @@ void TestSimConfig::commandLine()
     QCOMPARE(config.checksumLength, checksumLength);
     const auto& fault = config.stations.back().fault;
     QCOMPARE(fault ? fault->text() : QString(), faultOfLast);
+    QCOMPARE(config.line.text(), line);
 }
 
 void TestSimConfig::commandLineErrors_data()
@@ -154,6 +172,12 @@ void TestSimConfig::commandLineErrors_data()
     QTest::newRow("unknown protocol") << QStringList{"--protocol", "CRC"};
     QTest::newRow("baud not a number") << QStringList{"--baud", "fast"};
     QTest::newRow("baud zero") << QStringList{"--baud", "0"};
+    QTest::newRow("mark parity") << QStringList{"--parity", "M"};
+    QTest::newRow("parity spelt out") << QStringList{"--parity", "EVEN"};
+    QTest::newRow("6 data bits") << QStringList{"--data", "6"};
+    QTest::newRow("9 data bits") << QStringList{"--data", "9"};
+    QTest::newRow("no stop bit") << QStringList{"--stop", "0"};
+    QTest::newRow("one and a half stop bits") << QStringList{"--stop", "1.5"};
     QTest::newRow("fault for a station not simulated") << QStringList{"--fault", "7:silent"};
     QTest::newRow("fault without mode") << QStringList{"--fault", "1"};
     QTest::newRow("unknown fault mode") << QStringList{"--fault", "1:flaky"};
@@ -209,17 +233,17 @@ void TestSimConfig::optionsOverConfigFile()
     QVERIFY(dir.isValid());
     QFile file(dir.filePath("line.json"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"({"protocol": "STD", "baud": 4800,
+    file.write(R"({"protocol": "STD", "baud": 4800, "parity": "E", "data_bits": 7,
                    "stations": [{"address": 5, "model": "TQ1-A00004"}]})");
     file.close();
     SimConfig config;
     const SimCommandLine::Result result =
-        SimCommandLine::parse({"--config", file.fileName(), "--protocol", "SUM", "--stations", "1",
-                               "--fault", "5:garbage:2", "--model", "5:TQ5"},
+        SimCommandLine::parse({"--config", file.fileName(), "--protocol", "SUM", "--parity", "O",
+                               "--stations", "1", "--fault", "5:garbage:2", "--model", "5:TQ5"},
                               config);
     QCOMPARE(int(result.outcome), int(SimCommandLine::Outcome::Run));
     QCOMPARE(config.checksumLength, 2);
-    QCOMPARE(config.baud, 4800);
+    QCOMPARE(config.line.text(), QString("4800,O,7,1"));
     QCOMPARE(config.stations.size(), 2); // the file's 5 and the option's 1
     QCOMPARE(config.stations[0].address, 1);
     QCOMPARE(config.stations[1].fault->text(), QString("garbage:2"));

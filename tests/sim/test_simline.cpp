@@ -1,7 +1,9 @@
 // What a meter puts on the line: faults and how they shape a reply, the bus that answers
-// frames, and the pacing schedule. Expected bytes are literals from the protocol description.
+// frames, the pacing schedule, and whether the client's line settings let it hear a frame. Expected
+// bytes are literals from the protocol description.
 #include "SimBus.h"
 #include "SimFault.h"
+#include "SimLineSettings.h"
 #include "SimPacer.h"
 
 #include <QTest>
@@ -38,6 +40,8 @@ private slots:
     void pacerTiming_data();
     void pacerTiming();
     void pacerWaitsForBusyLine();
+    void lineSettingsHeard_data();
+    void lineSettingsHeard();
 };
 
 void TestSimLine::faultParse_data()
@@ -285,6 +289,76 @@ void TestSimLine::pacerWaitsForBusyLine()
     pacer.enqueue({{"E", 0}}, 100000000);
     QCOMPARE(pacer.takeDue(101041665), QByteArray());
     QCOMPARE(pacer.takeDue(101041666), QByteArray("E"));
+}
+
+void TestSimLine::lineSettingsHeard_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<bool>("framingKnown");
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<bool>("parityEnabled");
+    QTest::addColumn<bool>("parityOdd");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<int>("stopBits");
+    QTest::addColumn<bool>("heard");
+    QTest::addColumn<QString>("text"); // of the client's settings, for the log
+
+    // A terminal that keeps what its client set: every setting counts.
+    QTest::newRow("kept, same") << "19200,E,7,2" << true << 19200 << true << false << 7 << 2 << true
+                                << "19200,E,7,2";
+    QTest::newRow("kept, speed") << "19200,E,7,2" << true << 9600 << true << false << 7 << 2
+                                 << false << "9600,E,7,2";
+    QTest::newRow("kept, odd for even")
+        << "19200,E,7,2" << true << 19200 << true << true << 7 << 2 << false << "19200,O,7,2";
+    QTest::newRow("kept, none for even")
+        << "19200,E,7,2" << true << 19200 << false << false << 7 << 2 << false << "19200,N,7,2";
+    QTest::newRow("kept, even for none")
+        << "9600,N,8,1" << true << 9600 << true << false << 8 << 1 << false << "9600,E,8,1";
+    QTest::newRow("kept, data bits")
+        << "19200,E,7,2" << true << 19200 << true << false << 8 << 2 << false << "19200,E,8,2";
+    QTest::newRow("kept, stop bits")
+        << "19200,E,7,2" << true << 19200 << true << false << 7 << 1 << false << "19200,E,7,1";
+    // Linux's pseudo-terminal: always 8 bits without parity, only the odd flag survives.
+    QTest::newRow("hidden, same") << "19200,E,7,2" << false << 19200 << false << false << 8 << 2
+                                  << true << "19200,N/E,?,2";
+    QTest::newRow("hidden, odd for even")
+        << "19200,E,7,2" << false << 19200 << false << true << 8 << 2 << false << "19200,O,?,2";
+    QTest::newRow("hidden, even for odd")
+        << "19200,O,7,2" << false << 19200 << false << false << 8 << 2 << false << "19200,N/E,?,2";
+    QTest::newRow("hidden, odd for none")
+        << "9600,N,8,1" << false << 9600 << false << true << 8 << 1 << false << "9600,O,?,1";
+    QTest::newRow("hidden, odd") << "9600,O,8,1" << false << 9600 << false << true << 8 << 1 << true
+                                 << "9600,O,?,1";
+    QTest::newRow("hidden, speed")
+        << "19200,E,7,2" << false << 38400 << false << false << 8 << 2 << false << "38400,N/E,?,2";
+    QTest::newRow("hidden, stop bits")
+        << "19200,E,7,2" << false << 19200 << false << false << 8 << 1 << false << "19200,N/E,?,1";
+}
+
+void TestSimLine::lineSettingsHeard()
+{
+    QFETCH(QString, own);
+    QFETCH(bool, framingKnown);
+    QFETCH(int, baud);
+    QFETCH(bool, parityEnabled);
+    QFETCH(bool, parityOdd);
+    QFETCH(int, dataBits);
+    QFETCH(int, stopBits);
+    QFETCH(bool, heard);
+    QFETCH(QString, text);
+    const QStringList parts = own.split(',');
+    const SimLineSettings meter{parts[0].toInt(), parts[1].at(0).toLatin1(), parts[2].toInt(),
+                                parts[3].toInt()};
+    QCOMPARE(meter.text(), own);
+    SimTerminalLine client;
+    client.baud = baud;
+    client.parityEnabled = parityEnabled;
+    client.parityOdd = parityOdd;
+    client.dataBits = dataBits;
+    client.stopBits = stopBits;
+    client.framingKnown = framingKnown;
+    QCOMPARE(client.matches(meter), heard);
+    QCOMPARE(client.text(), text);
 }
 
 QTEST_GUILESS_MAIN(TestSimLine)

@@ -61,11 +61,6 @@ private slots:
     void hangupAndReopen();
     void linkRemovedOnExit_data();
     void linkRemovedOnExit();
-    void badStart_data();
-    void badStart();
-
-    void parameterDefaults_data();
-    void parameterDefaults();
 
 private:
     TqsimProcess& run(const QString& protocol) { return *m_runs.at(protocol); }
@@ -74,7 +69,6 @@ private:
 
     QTemporaryDir m_dir;
     std::map<QString, std::unique_ptr<TqsimProcess>> m_runs;
-    std::map<QString, std::unique_ptr<TqsimProcess>> m_defaultRuns; // by protocol and baud
 };
 
 void TestTqsim::initTestCase()
@@ -488,91 +482,6 @@ void TestTqsim::linkRemovedOnExit()
     QCOMPARE(sim.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.process.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
-}
-
-void TestTqsim::badStart_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("mentions");
-    QTest::newRow("unknown protocol") << QStringList{"--protocol", "CRC"} << "--protocol";
-    QTest::newRow("config not JSON") << QStringList{"--config", "BROKEN"} << "not valid JSON";
-    QTest::newRow("config missing")
-        << QStringList{"--config", "/nonexistent/x.json"} << "cannot read";
-}
-
-void TestTqsim::badStart()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, mentions);
-    QFile broken(m_dir.filePath("broken.json"));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("{\"stations\": [");
-    broken.close();
-    arguments.replaceInStrings("BROKEN", broken.fileName());
-    QProcess process;
-    process.start(TqsimProcess::program(), arguments);
-    QVERIFY(process.waitForFinished(10000));
-    QCOMPARE(process.exitCode(), 2);
-    QCOMPARE(process.readAllStandardOutput(), QByteArray());
-    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(error.contains(mentions), qPrintable(error));
-}
-
-void TestTqsim::parameterDefaults_data()
-{
-    QTest::addColumn<QString>("protocol");
-    QTest::addColumn<int>("baud");
-    QTest::addColumn<int>("station");
-    QTest::addColumn<int>("address");
-    QTest::addColumn<int>("value");
-
-    // Station 1 shows one decimal, station 2 (a voltage input) two.
-    const struct
-    {
-        int address;
-        int station1;
-        int station2;
-        const char* name;
-    } rows[] = {
-        {104, 1000, 0, "ARW"},      {328, 2700, 700, "2.RP"},   {318, 1300, 300, "1.RP"},
-        {400, 10, 0, "HBA1"},       {417, 2000, 900, "AL-2"},   {500, 1, 1, "RET"},
-        {513, 1, 1, "STP"},         {514, 8, 8, "DLN"},         {515, 1, 2, "ADR"},
-        {520, 5000, 5000, "R-INH"}, {521, 1000, 1000, "R-INL"}, {522, 4000, 1000, "R.SH"},
-        {602, 20, 20, "CT"},        {604, 5, 10, "HYS"},        {607, 1000, 1000, "OL-H"},
-        {612, 4000, 500, "FR-H"},   {613, 0, 100, "FR-L"},      {619, 1, 1, "B.OUT"},
-    };
-    const QString sum = QStringLiteral("SUM");
-    const QString std = QStringLiteral("STD");
-    for (const auto& row : rows) {
-        QTest::addRow("%s, station 1", row.name) << sum << 9600 << 1 << row.address << row.station1;
-        QTest::addRow("%s, station 2", row.name) << sum << 9600 << 2 << row.address << row.station2;
-    }
-    // The communication registers tell the line the simulator speaks.
-    QTest::newRow("P-RS, SUM") << sum << 9600 << 1 << 510 << 1;
-    QTest::newRow("P-RS, STD") << std << 4800 << 1 << 510 << 0;
-    QTest::newRow("BPS, 9600") << sum << 9600 << 2 << 511 << 4;
-    QTest::newRow("BPS, 4800") << std << 4800 << 2 << 511 << 3;
-    QTest::newRow("BPS, 600") << sum << 600 << 1 << 511 << 0;
-    QTest::newRow("BPS, 38400 has no code of its own") << sum << 38400 << 1 << 511 << 4;
-}
-
-void TestTqsim::parameterDefaults()
-{
-    QFETCH(QString, protocol);
-    QFETCH(int, baud);
-    QFETCH(int, station);
-    QFETCH(int, address);
-    QFETCH(int, value);
-    std::unique_ptr<TqsimProcess>& sim = m_defaultRuns[protocol + ' ' + QString::number(baud)];
-    if (!sim) {
-        sim = std::make_unique<TqsimProcess>();
-        QVERIFY2(sim->start({"--stations", "1,2", "--protocol", protocol, "--baud",
-                             QString::number(baud), "--tick", "0"},
-                            false),
-                 qPrintable(sim->process.readAllStandardError()));
-    }
-    QCOMPARE(sim->command(QStringLiteral("get %1 %2").arg(station).arg(address)),
-             QStringLiteral("value %1 %2 %3").arg(station).arg(address).arg(value));
 }
 
 QTEST_GUILESS_MAIN(TestTqsim)
