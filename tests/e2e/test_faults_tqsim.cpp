@@ -7,7 +7,7 @@
 // the poll moves on to the other meter and comes back to the faulty one at its turn.
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
-#include "TqsimProcess.h"
+#include "TqsimThread.h"
 
 #include <QtTest>
 #include <memory>
@@ -22,18 +22,68 @@ const QList<int> kMonitored = {610, 611, 614, 1,   2,   3,   4,   5,   8,
 // brings them into its record, a failed one must not.
 const QList<int> kChanged = {1, 5, 301};
 
-// The line runs at 115200 baud. The reply timer counts 500 ms from the moment the request is
-// written, while a meter can only start its delay once the request has reached it: at 9600
-// baud the 18-register poll alone takes 107 ms on the line, which would put a reply delayed by
-// 450 ms past the limit. At 115200 the poll takes 9 ms, so a 450 ms delay brings the first
-// byte about 40 ms inside the limit and a 520 ms delay about 30 ms outside it; and that late
-// reply is over before the step 50 ms after the time-out, which holds the next request until
-// the late bytes have been read and dropped.
+// The line runs at 115200 baud, where the 18-register poll and its reply (103 bytes each) take
+// 9 ms on the line; at 9600 they would take 107 ms each, and a late or split reply would leave
+// no room around the limits below. Times in the table are counted from the moment the request
+// is written, when the engine starts its 500 ms reply timer. The simulator answers once the
+// request has gone over its line (9 ms), so a reply's first byte reaches the engine about
+// 10 ms after the request plus the delay a fault adds. The engine reads what has arrived
+// 100 ms after the first byte, and after a reply or a time-out sends the next request at its
+// next step, 50 ms on. Under the sanitizers its timers fire a few ms late, which the measured
+// limits quoted below include.
 const QString kBaud = QStringLiteral("115200");
+
+// The rows with backAfter end the fault this long after the request whose failure is the last
+// goes out: the silent meter has had that request for some 240 ms by then, and the next
+// request waits for the time-out and a step, 550 ms after it.
+const int kFaultEndsAfterMs = 250;
 
 QStringList recordValues(const MonitoringRecord& record)
 {
     return QStringList(record.values.begin(), record.values.end());
+}
+
+// What the test sets on each register: every value differs between the meters, and meter 2's
+// are negative, so a value booked on the wrong record or in the wrong field cannot match.
+int setValue(int station, int index)
+{
+    return station == 1 ? 1000 + index : -(2000 + index);
+}
+
+QStringList setRecord(int station)
+{
+    QStringList values;
+    for (int i = 0; i < kMonitored.size(); ++i)
+        values << QString::number(setValue(station, i));
+    return values;
+}
+
+// The record once the fault has started and moved the registers in kChanged by 500.
+QStringList changedRecord(int station)
+{
+    QStringList values = setRecord(station);
+    for (int address : kChanged) {
+        QString& value = values[kMonitored.indexOf(address)];
+        value = QString::number(value.toInt() + 500);
+    }
+    return values;
+}
+
+QString setCommand(int station, int address, const QString& value)
+{
+    return QStringLiteral("set %1 %2 %3").arg(station).arg(address).arg(value);
+}
+
+// The registers of the cyclic read as the simulator holds them; runs on the simulator's thread.
+QStringList recordIn(TqsimProcess& sim, int station)
+{
+    QStringList values;
+    for (int address : kMonitored) {
+        const QString answer = sim.command(QStringLiteral("get %1 %2").arg(station).arg(address));
+        const QString prefix = QStringLiteral("value %1 %2 ").arg(station).arg(address);
+        values << (answer.startsWith(prefix) ? answer.mid(prefix.size()) : "?" + answer);
+    }
+    return values;
 }
 
 // OK, NG, Time Over, CRC Error; a cleared counter (empty text) counts 0.
@@ -73,18 +123,20 @@ private slots:
     void faultBookedExactly();
 
 private:
-    QString simValue(int station, int address);
-    bool simSet(int station, int address, int value);
-    QStringList simRecord(int station);
+    QStringList simRecord(int station)
+    {
+        return m_sim->call([station](TqsimProcess& sim) { return recordIn(sim, station); });
+    }
 
-    std::unique_ptr<TqsimProcess> m_sim;
+    // The engine's thread never waits for the simulator: handlers post their commands.
+    std::unique_ptr<TqsimThread> m_sim;
     std::unique_ptr<QtSerialPort> m_port;
     std::unique_ptr<LinkEngine> m_engine;
 };
 
 void TestFaultsTqsim::init()
 {
-    m_sim = std::make_unique<TqsimProcess>();
+    m_sim = std::make_unique<TqsimThread>();
     m_port = std::make_unique<QtSerialPort>();
     m_engine = std::make_unique<LinkEngine>(m_port.get());
 }
@@ -94,27 +146,6 @@ void TestFaultsTqsim::cleanup()
     m_engine.reset();
     m_port.reset();
     m_sim.reset();
-}
-
-QString TestFaultsTqsim::simValue(int station, int address)
-{
-    const QString answer = m_sim->command(QStringLiteral("get %1 %2").arg(station).arg(address));
-    const QString prefix = QStringLiteral("value %1 %2 ").arg(station).arg(address);
-    return answer.startsWith(prefix) ? answer.mid(prefix.size()) : QStringLiteral("?") + answer;
-}
-
-bool TestFaultsTqsim::simSet(int station, int address, int value)
-{
-    return m_sim->command(QStringLiteral("set %1 %2 %3").arg(station).arg(address).arg(value)) ==
-           QLatin1String("ok");
-}
-
-QStringList TestFaultsTqsim::simRecord(int station)
-{
-    QStringList values;
-    for (int address : kMonitored)
-        values << simValue(station, address);
-    return values;
 }
 
 void TestFaultsTqsim::faultBookedExactly_data()
@@ -148,21 +179,35 @@ void TestFaultsTqsim::faultBookedExactly_data()
     QTest::newRow("read replies one value short")
         << 1 << "short" << 6 << 0 << QList<int>{0, 6, 0, 0} << "NG" << 2 << false
         << repeated("RECV", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
-    // Pieces 150 ms apart each arrive after the batch read of the one before.
-    QTest::newRow("replies in three pieces")
-        << 1 << "split 3 150" << 4 << 0 << QList<int>{4, 0, 0, 0} << "OK" << 4 << true
-        << repeated("RECV RECV RECV", 4) << QList<int>{1, 2, 1, 2, 1, 2, 1};
+    // Two pieces of 51 and 52 bytes, 4.5 ms each: the first arrives at ~10 ms and is read
+    // alone 100 ms later; the second starts 280 ms after the first ends, at ~295, some 180 ms
+    // after that read, and is read at ~395, 105 ms inside the time-out (measured: gaps from
+    // ~110 ms, and up to ~490 ms since a piece begun before the time-out is still waited for).
+    // Three pieces cannot keep both of their gaps that far from the edges within 500 ms (about
+    // 65 ms each at best); a piece in the middle of a reply is for the receiver's own tests.
+    QTest::newRow("replies in two pieces")
+        << 1 << "split 2 280" << 4 << 0 << QList<int>{4, 0, 0, 0} << "OK" << 4 << true
+        << repeated("RECV RECV", 4) << QList<int>{1, 2, 1, 2, 1, 2, 1};
     QTest::newRow("garbage before STX")
         << 1 << "garbage 6" << 4 << 0 << QList<int>{4, 0, 0, 0} << "OK" << 4 << true
         << repeated("RECV", 4) << QList<int>{1, 2, 1, 2, 1, 2, 1};
     QTest::newRow("reply cut short")
         << 1 << "cut" << 6 << 0 << QList<int>{0, 0, 6, 0} << "NG" << 2 << false
         << repeated("RECV", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
-    QTest::newRow("reply 450 ms late, inside the time-out")
-        << 1 << "delay 450" << 4 << 0 << QList<int>{4, 0, 0, 0} << "OK" << 4 << true
+    // The first byte comes at ~410 ms and the last at ~419, about 90 ms before the time-out
+    // (measured: delays up to ~495 ms are still in time). The time-out falls while the read of
+    // that batch is due (~510) and waits for it: the reply is judged whole and good.
+    QTest::newRow("reply 400 ms late, inside the time-out")
+        << 1 << "delay 400" << 4 << 0 << QList<int>{4, 0, 0, 0} << "OK" << 4 << true
         << repeated("RECV", 4) << QList<int>{1, 2, 1, 2, 1, 2, 1};
     // The reply comes after its request was given up: read to its end and dropped, never
-    // judged, never stored, and the next request waits until it is over.
+    // judged, never stored, and the next request waits until it is over. Only a reply that
+    // starts between the time-out (500) and the next step (550) can show this: one that starts
+    // later finds the next request to the same meter already out and is taken as its answer,
+    // as nothing in a reply tells which request it answers, so no delay keeps more than half
+    // of those 50 ms from either edge. The first byte comes at ~530, in the middle (measured:
+    // delays from ~498 to ~542 ms pass); it holds the step at 550 until the batch read at ~630
+    // has dropped it, and the next request goes out at ~650.
     QTest::newRow("reply 520 ms late, past the time-out")
         << 1 << "delay 520" << 6 << 0 << QList<int>{0, 0, 6, 0} << "NG" << 2 << false
         << repeated("DROP", 6) << QList<int>{1, 1, 1, 2, 1, 1, 1};
@@ -201,19 +246,29 @@ void TestFaultsTqsim::faultBookedExactly()
     const int o = other - 1;
 
     // A frozen process keeps every register at what was set, so the records compare exactly.
-    QVERIFY(m_sim->start({"--protocol", "SUM", "--tick", "0", "--stations", "1,2", "--baud", kBaud},
-                         false));
-    // Every value differs between the meters, and meter 2's are negative, so a value booked on
-    // the wrong record or in the wrong field cannot match.
-    for (int i = 0; i < kMonitored.size(); ++i) {
-        QVERIFY(simSet(1, kMonitored[i], 1000 + i));
-        QVERIFY(simSet(2, kMonitored[i], -(2000 + i)));
-    }
-    const QList<QStringList> before = {simRecord(1), simRecord(2)};
-    QStringList changed; // the faulty meter's record once its fault has started
+    QVERIFY(m_sim->call([](TqsimProcess& sim) {
+        return sim.start({"--protocol", "SUM", "--tick", "0", "--stations", "1,2", "--baud", kBaud},
+                         false);
+    }));
+    const QList<QStringList> before = {setRecord(1), setRecord(2)};
+    const QString refused = m_sim->call([&before](TqsimProcess& sim) {
+        QStringList refused;
+        for (int station = 1; station <= 2; ++station)
+            for (int i = 0; i < kMonitored.size(); ++i) {
+                const QString set = setCommand(station, kMonitored[i], before[station - 1][i]);
+                if (sim.command(set) != QLatin1String("ok"))
+                    refused << set;
+            }
+        return refused.join(QLatin1String("; "));
+    });
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QCOMPARE(simRecord(1), before[0]);
+    QCOMPARE(simRecord(2), before[1]);
+    // The faulty meter's record once its fault has started.
+    const QStringList changed = changedRecord(faulty);
 
     PortSettings settings;
-    settings.port = m_sim->path;
+    settings.port = m_sim->call([](TqsimProcess& sim) { return sim.path; });
     settings.baud = kBaud;
     settings.protocol = QStringLiteral("SUM");
     m_engine->setPortSettings(settings);
@@ -225,9 +280,10 @@ void TestFaultsTqsim::faultBookedExactly()
     QTRY_COMPARE_WITH_TIMEOUT(recordValues(m_engine->tables().monitoring[1]), before[1], 5000);
 
     // The fault starts while the healthy meter's poll goes out, so the faulty meter's next
-    // request is the first to meet it; the counters start from zero at the same moment.
+    // request is the first to meet it; the counters start from zero at the same moment. The
+    // commands are posted: that next request follows the healthy meter's reply (~10 ms), its
+    // batch read (100 ms later) and a step (50 ms), over 150 ms for them to reach the simulator.
     bool injected = false;
-    bool injectedOk = true;
     bool switchedBack = false;
     bool booked = false; // the last request counted has been booked
     bool done = false;
@@ -245,12 +301,10 @@ void TestFaultsTqsim::faultBookedExactly()
                 if (!send || stationOf(bytes) != other)
                     return;
                 injected = true;
-                injectedOk = m_sim->command(QStringLiteral("fault %1 %2").arg(faulty).arg(fault)) ==
-                             QLatin1String("ok");
+                m_sim->post(QStringLiteral("fault %1 %2").arg(faulty).arg(fault));
                 for (int address : kChanged)
-                    injectedOk = injectedOk &&
-                                 simSet(faulty, address, simValue(faulty, address).toInt() + 500);
-                changed = simRecord(faulty);
+                    m_sim->post(
+                        setCommand(faulty, address, changed[int(kMonitored.indexOf(address))]));
                 m_engine->clearCounters();
                 return;
             }
@@ -271,6 +325,14 @@ void TestFaultsTqsim::faultBookedExactly()
                 inExchange = stationOf(bytes) == faulty;
                 if (inExchange)
                     transcripts << QString();
+                // The request whose failure is the backAfter-th: the fault ends while the
+                // meter keeps silent on it.
+                const QList<int> sofar = countsOf(m_engine->tables().counters[f]);
+                if (inExchange && backAfter > 0 && !switchedBack &&
+                    std::accumulate(sofar.begin(), sofar.end(), 0) + 1 == backAfter) {
+                    switchedBack = true;
+                    m_sim->post(QStringLiteral("fault %1 none").arg(faulty), kFaultEndsAfterMs);
+                }
             } else if (inExchange) {
                 QString& rows = transcripts.last();
                 rows += (rows.isEmpty() ? QString() : QStringLiteral(" ")) + label;
@@ -294,22 +356,18 @@ void TestFaultsTqsim::faultBookedExactly()
         if (!injected || index != f || booked)
             return;
         const QList<int> sofar = countsOf(m_engine->tables().counters[f]);
-        const int outcomes = std::accumulate(sofar.begin(), sofar.end(), 0);
-        if (backAfter > 0 && outcomes == backAfter && !switchedBack) {
-            switchedBack = true;
-            injectedOk =
-                injectedOk &&
-                m_sim->command(QStringLiteral("fault %1 none").arg(faulty)) == QLatin1String("ok");
-        }
-        booked = outcomes >= requests;
+        booked = std::accumulate(sofar.begin(), sofar.end(), 0) >= requests;
     });
 
-    // Time-outs cost 550 ms each, the slowest rows about four seconds.
+    // Time-outs cost 550 ms each, late replies dropped 650 ms; the slowest rows take about
+    // four seconds.
     QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
     disconnect(logged);
     disconnect(checked);
-    QVERIFY(injectedOk);
     QCOMPARE(backAfter > 0, switchedBack);
+    QVERIFY(m_sim->waitPosted(10000));
+    const QStringList refusedPosts = m_sim->refusedPosts();
+    QVERIFY2(refusedPosts.isEmpty(), qPrintable(refusedPosts.join(QLatin1String("; "))));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
 
     QCOMPARE(end.order, order);
@@ -326,8 +384,11 @@ void TestFaultsTqsim::faultBookedExactly()
     QCOMPARE(recordValues(end.records[f]), storesNew ? changed : before[f]);
     QCOMPARE(recordValues(end.records[o]), before[o]);
     // The changed values are new to the record: a row that expects them proves a good reply
-    // was stored, one that does not proves no failed reply was.
+    // was stored, one that does not proves no failed reply was. The simulator holds them, so
+    // a record without them held back what the meter sent.
     QVERIFY(changed != before[f]);
+    QCOMPARE(simRecord(faulty), changed);
+    QCOMPARE(simRecord(other), before[o]);
     // Polling faults never reach the message panel; only identification writes there.
     QCOMPARE(end.panel4, QString());
 

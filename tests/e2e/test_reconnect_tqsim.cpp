@@ -7,6 +7,7 @@
 #include "DataRecorder.h"
 #include "FileBytes.h"
 #include "LinkEngine.h"
+#include "PortReconnect.h"
 #include "SettingsFile.h"
 #include "TqsimProcess.h"
 #include "frmTQ_Main.h"
@@ -31,6 +32,13 @@ const QStringList kRegisters[2] = {
     {"610 0", "611 0", "1 -12", "2 40", "5 1000", "100 0", "101 0"},
 };
 const QString kValues[2] = {"150\t123.4\t55.5", "40\t-12\t100"};
+
+// One look of the reconnect for the device: when (ms into the test) and whether it was there.
+struct Look
+{
+    qint64 atMs = 0;
+    bool found = false;
+};
 
 } // namespace
 
@@ -130,10 +138,24 @@ void TestReconnectTqsim::pulledDeviceComesBack()
     QVERIFY(SettingsFile::writeLines(appDir.filePath("CFG/SaveData.INI"),
                                      {"Yes", "1", "sec", m_data, "TQ", "1", "0", "0"}));
 
+    // The reconnect's looks for the device, through the probe it uses anyway: the test only
+    // counts them. Kept outside the window, which holds the probe until it is gone.
+    QElapsedTimer run;
+    run.start();
+    QList<Look> looks;
+    qint64 lostAtMs = -1;
+    qint64 backOnlineAtMs = -1;
+    qsizetype looksWhenOnline = -1;
+
     frmTQ_Main window;
     window.show();
     LinkEngine* engine = window.engine();
     QVERIFY(engine->linkOptions().reconnect);
+    engine->setDeviceProbe([&](const QString& port) {
+        const bool found = PortReconnect::deviceExists(port);
+        looks.append({run.elapsed(), found});
+        return found;
+    });
     QStringList writes;
     QStringList sentSinceBack;
     bool back = false;
@@ -153,6 +175,12 @@ void TestReconnectTqsim::pulledDeviceComesBack()
         if (!clock.isValid())
             return;
         (online ? onlineAtMs : offlineAtMs) = clock.elapsed();
+        if (!online)
+            lostAtMs = run.elapsed();
+        if (online && back) {
+            backOnlineAtMs = run.elapsed();
+            looksWhenOnline = looks.size();
+        }
     });
 
     QAction* portCommand = window.findChild<QAction*>("mSetPortOpen");
@@ -189,10 +217,24 @@ void TestReconnectTqsim::pulledDeviceComesBack()
 
     // A write left in the mailbox while the device is away must never go out.
     engine->requestWrite(100, {101}, {1});
-    // The device stays away long enough for the link to look for it more than once.
+    // The device stays away until the link has looked for it three times. It looks once a
+    // second from the loss on, never sooner (timers do not fire early; 50 ms allow for the
+    // loss being seen just after the wait began); the time limit for the three looks is
+    // generous for a loaded machine.
     QVERIFY(!QFileInfo::exists(link));
     const qsizetype framesAtLoss = engine->frameLog().rows().size();
-    QTest::qWait(2500);
+    QVERIFY(looks.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(looks.size() >= 3, 3 * PortReconnect::WatchMs + 7000);
+    const QList<Look> away = looks;
+    qInfo("%lld looks in the %lld ms since the loss", qint64(away.size()),
+          run.elapsed() - lostAtMs);
+    qint64 previousMs = lostAtMs;
+    for (const Look& look : away) {
+        QVERIFY2(look.atMs - previousMs >= PortReconnect::WatchMs - 50,
+                 qPrintable(QStringLiteral("a look %1 ms after the one before, or the loss")
+                                .arg(look.atMs - previousMs)));
+        previousMs = look.atMs;
+    }
     QVERIFY(!engine->isPortOpen());
     QVERIFY(!engine->isOnline());
     QCOMPARE(engine->frameLog().rows().size(), framesAtLoss);
@@ -200,6 +242,7 @@ void TestReconnectTqsim::pulledDeviceComesBack()
     QCOMPARE(lineCount(2), linesAtLoss[1]);
 
     // The same path appears again.
+    const qsizetype looksBeforeBack = looks.size();
     const QDateTime backAt = QDateTime::currentDateTime();
     back = true;
     clock.start();
@@ -213,6 +256,14 @@ void TestReconnectTqsim::pulledDeviceComesBack()
     QTRY_VERIFY_WITH_TIMEOUT(engine->isOnline(), 10000);
     qInfo("online again %lld ms after the device came back", onlineAtMs);
     QVERIFY(!engine->isReconnectPending());
+    // A look found the device and brought the link back (once, unless opening it or the
+    // identification had to be tried again); the path was there before the first look since,
+    // so no look missed it, and none before found it.
+    qInfo("%lld looks until online again", qint64(looksWhenOnline - looksBeforeBack));
+    QVERIFY(looksWhenOnline > looksBeforeBack);
+    for (qsizetype i = 0; i < looksWhenOnline; ++i)
+        QVERIFY2(looks[i].found == (i >= looksBeforeBack),
+                 qPrintable(QStringLiteral("look %1 of %2").arg(i + 1).arg(looksWhenOnline)));
     QCOMPARE(window.statusPanel(3), QString("OPEN"));
     QVERIFY2(window.statusPanel(4).isEmpty(), qPrintable(window.statusPanel(4)));
     QVERIFY2(sentSinceBack.mid(0, 2) == QStringList({"01WHO", "02WHO"}),
@@ -244,6 +295,13 @@ void TestReconnectTqsim::pulledDeviceComesBack()
     QVERIFY2(simLog.contains("RECV") && simLog.contains("WHO"), qPrintable(simLog.left(300)));
     QVERIFY(!simLog.contains("DWR"));
     QCOMPARE(m_sim->command("get 1 101"), QString("value 1 101 0"));
+
+    // Back online, the link stops looking: over at least two more watch intervals not one
+    // further look.
+    const qint64 watchedMs = run.elapsed() - backOnlineAtMs;
+    if (watchedMs < 2 * PortReconnect::WatchMs + 500)
+        QTest::qWait(int(2 * PortReconnect::WatchMs + 500 - watchedMs));
+    QCOMPARE(looks.size(), looksWhenOnline);
 
     // Going offline on purpose stays offline: no reconnect follows a user's close.
     portCommand->trigger();
