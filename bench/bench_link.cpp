@@ -1,13 +1,13 @@
 // Cyclic polling against tqsim at 9600 baud: how close the request cycle comes to what the line
 // and the two fixed waits allow, and how long the UI thread is ever busy at once.
 //
-// The floor of one cycle is the request and reply bytes at 10 bits each plus the 100 ms receive
-// wait plus the 50 ms step; the ratio is the measured mean over that floor. The receive wait
-// starts at the reply's first byte, so it overlaps the reply's own line time: a cycle can come in
-// just under the floor, and anything the program adds shows as a ratio above 1.
+// The floor of one cycle, from a poll frame to the next, is the least that the line and the
+// receive wait allow from the frame to the read that completes its reply (bench_floor.h), plus
+// the 50 ms step; the ratio is the measured mean over the floors' mean.
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
+#include "bench_floor.h"
 #include "bench_line.h"
 #include "bench_wait.h"
 #include "bench_watch.h"
@@ -26,10 +26,6 @@ namespace {
 
 constexpr int kBaud = 9600;
 constexpr int kMeasureMs = 10000;
-// The cycle's two fixed waits written out rather than taken from the engine's constants: an
-// engine that shortened them shows a ratio below 1 instead of a floor that shrank with it.
-constexpr int kReceiveWaitMs = 100;
-constexpr int kStepMs = 50;
 
 struct Entry
 {
@@ -47,6 +43,7 @@ struct Cycle
     double toFirstBatchMs = 0; // frame handed to the port .. first batch read
     double batchesMs = 0;      // first .. last batch read
     double toNextSendMs = 0;   // last batch read .. next frame
+    ReplyFloor floor;          // the least from the frame to the read that completes the reply
 };
 
 using WatchedApp = WatchedApplication<QCoreApplication>;
@@ -78,6 +75,7 @@ std::vector<Cycle> cyclesOf(const std::vector<Entry>& entries)
         cycle.toFirstBatchMs = (entries[i + 1].ns - entries[i].ns) / 1e6;
         cycle.batchesMs = (entries[next - 1].ns - entries[i + 1].ns) / 1e6;
         cycle.toNextSendMs = (entries[next].ns - entries[next - 1].ns) / 1e6;
+        cycle.floor = replyFloor(cycle.requestBytes, cycle.replyBytes, kBaud, kFloorReceiveWaitMs);
         cycles.push_back(cycle);
     }
     return cycles;
@@ -171,17 +169,20 @@ int main(int argc, char** argv)
     const double maxMs = std::max_element(cycles.begin(), cycles.end(), byMs)->ms;
     const double requestBytes = meanOf(cycles, [](const Cycle& c) { return c.requestBytes; });
     const double replyBytes = meanOf(cycles, [](const Cycle& c) { return c.replyBytes; });
-    const double lineMs = (requestBytes + replyBytes) * 10.0 * 1000.0 / kBaud;
-    const double floorMs = lineMs + kReceiveWaitMs + kStepMs;
+    const double readFloorMs = meanOf(cycles, [](const Cycle& c) { return c.floor.ms; });
+    const double floorMs = readFloorMs + kFloorStepMs;
     const double tickDelayMs = std::max(0.0, longestGapNs / 1e6 - 1.0);
 
     std::printf("polling stations 1,2 at %d baud, SUM: %zu cycles of kind 11 in %.1f s\n", kBaud,
                 cycles.size(), kMeasureMs / 1000.0);
-    std::printf("bytes per cycle: request %.1f, reply %.1f in %.2f batches\n", requestBytes,
-                replyBytes, meanOf(cycles, [](const Cycle& c) { return c.batches; }));
+    std::printf("bytes per cycle: request %.1f, reply %.1f in %.2f batches (the floor's %.2f)\n",
+                requestBytes, replyBytes, meanOf(cycles, [](const Cycle& c) { return c.batches; }),
+                meanOf(cycles, [](const Cycle& c) { return double(c.floor.batches); }));
     std::printf("cycle ms: mean %.1f, min %.1f, max %.1f\n", mean, minMs, maxMs);
-    std::printf("floor ms: %.1f = %.1f on the line + %d receive wait + %d step\n", floorMs, lineMs,
-                kReceiveWaitMs, kStepMs);
+    std::printf("floor ms: %.1f = %.1f from the frame to the read that completes the reply (the "
+                "request on the line, the reply's first byte, %d ms receive waits until the reply "
+                "is in) + %d step\n",
+                floorMs, readFloorMs, kFloorReceiveWaitMs, kFloorStepMs);
     std::printf("phases ms: frame to first batch %.1f, first to last batch %.1f, last batch to "
                 "next frame %.1f\n",
                 meanOf(cycles, [](const Cycle& c) { return c.toFirstBatchMs; }),

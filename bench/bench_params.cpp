@@ -1,19 +1,16 @@
 // The parameter read that opening the parameter screen causes, against tqsim at 9600 baud: the
-// time from the frame of kind 21 to "Receive Complete.", over what the line and the
+// time from the frame of kind 21 to "Receive Complete.", over the floor that the line and the
 // scheduler's fixed waits allow.
 //
 // The five blocks (kinds 21..25) go out one after the other, each after the previous block's
-// good reply. Per block the engine waits 100 ms from the reply's first byte before it reads a
-// batch, and a good reply of blocks 21..24 is followed by the 50 ms step before the next
-// block's frame; the reply to block 25 emits "Receive Complete." at once. So the floor is the
-// request and reply bytes seen on the line at 10 bits each, plus five receive waits and four
-// steps. As in bench_link, the receive wait starts at the reply's first byte and overlaps the
-// reply's own line time, so a read can come in under the floor; anything the program adds
-// shows as a ratio above 1. Every reply here outlasts one receive wait and is read in two
-// batches, so the bench also prints the least that this batching allows, for comparison.
+// good reply, and the reply to block 25 emits "Receive Complete." at once. The floor of each
+// block, from its frame to the read that completes its reply, follows the line's and the
+// receive wait's rules in bench_floor.h: every reply here outlasts one receive wait and is read
+// in two batches. Between blocks comes the 50 ms step.
 #include "LinkEngine.h"
 #include "QtSerialPort.h"
 #include "TqsimProcess.h"
+#include "bench_floor.h"
 #include "bench_line.h"
 #include "bench_wait.h"
 
@@ -32,10 +29,6 @@ namespace {
 
 constexpr int kBaud = 9600;
 constexpr int kRuns = 20;
-// The fixed waits written out rather than taken from the engine's constants: an engine that
-// shortened them shows a ratio below 1 instead of a floor that shrank with it.
-constexpr int kReceiveWaitMs = 100;
-constexpr int kStepMs = 50;
 constexpr int kBlocks = 5;
 // Registers per block of kinds 21..25; a read frame carries the count after "DRR,".
 constexpr std::array<int, kBlocks> kBlockRegisters = {27, 26, 32, 31, 19};
@@ -64,11 +57,13 @@ struct Block
     double toLastByteMs = 0;     // first .. last bytes of the reply reported
     double lastByteToReadMs = 0; // last bytes reported .. the batch read that completed it
     double readToNextMs = 0;     // that read .. next block's frame, or "Receive Complete."
+    ReplyFloor floor;            // the least from the frame to the read that completes the reply
 };
 
 struct Run
 {
     double ms = 0;
+    double floorMs = 0; // the blocks' floors and the steps between them
     std::array<Block, kBlocks> blocks;
 };
 
@@ -130,15 +125,12 @@ std::optional<Run> runOf(const std::vector<Event>& events)
         block.toLastByteMs = msBetween(firstArriveNs, lastArriveNs);
         block.lastByteToReadMs = msBetween(lastArriveNs, lastReadNs);
         block.readToNextMs = msBetween(lastReadNs, events[i].ns);
+        block.floor = replyFloor(block.requestBytes, block.replyBytes, kBaud, kFloorReceiveWaitMs);
+        run.floorMs += block.floor.ms + (last ? 0 : kFloorStepMs);
         if (last)
             run.ms = msBetween(startNs, events[i].ns);
     }
     return run;
-}
-
-double lineMs(double bytes)
-{
-    return bytes * 10.0 * 1000.0 / kBaud;
 }
 
 template <typename Field> double meanOf(const std::vector<Run>& runs, int b, Field field)
@@ -147,6 +139,13 @@ template <typename Field> double meanOf(const std::vector<Run>& runs, int b, Fie
     for (const Run& run : runs)
         sum += field(run.blocks[size_t(b)]);
     return sum / double(runs.size());
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 } // namespace
@@ -235,70 +234,48 @@ int main(int argc, char** argv)
         return 4;
     }
 
-    std::vector<double> ms;
-    for (const Run& run : runs)
+    std::vector<double> ms, floors, ratios;
+    for (const Run& run : runs) {
         ms.push_back(run.ms);
-    std::sort(ms.begin(), ms.end());
-    const size_t n = ms.size();
-    const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2.0;
-
-    double requestBytes = 0;
-    double replyBytes = 0;
-    for (int b = 0; b < kBlocks; ++b) {
-        requestBytes += meanOf(runs, b, [](const Block& k) { return k.requestBytes; });
-        replyBytes += meanOf(runs, b, [](const Block& k) { return k.replyBytes; });
+        floors.push_back(run.floorMs);
+        ratios.push_back(run.ms / run.floorMs);
     }
-    const double requestMs = lineMs(requestBytes);
-    const double replyMs = lineMs(replyBytes);
-    const int waitsMs = kBlocks * kReceiveWaitMs + (kBlocks - 1) * kStepMs;
-    const double floorMs = requestMs + replyMs + waitsMs;
+    const auto [fastest, slowest] = std::minmax_element(ms.begin(), ms.end());
 
-    std::printf("parameter read of station 1 at %d baud, SUM: %zu clean reads of %d", kBaud, n,
-                kRuns);
+    std::printf("parameter read of station 1 at %d baud, SUM: %zu clean reads of %d", kBaud,
+                runs.size(), kRuns);
     if (unclean)
         std::printf(" (%d with a repeat or time-out left out)", unclean);
     std::printf("\n");
-    std::printf("per block (kind: request + reply bytes in batches; ms from the frame to the "
-                "reply's first bytes, to its last bytes, to the read that completed it, then to "
-                "the next frame or Receive Complete.)\n");
+    std::printf("per block (kind: request + reply bytes in batches, the floor's batches; ms from "
+                "the frame to the reply's first bytes, to its last bytes, to the read that "
+                "completed it, then to the next frame or Receive Complete.; frame to that read "
+                "against its floor)\n");
     for (int b = 0; b < kBlocks; ++b) {
-        std::printf(
-            "  %d (%2d registers): %.0f + %.0f bytes in %.1f batches; %.1f, +%.1f, +%.1f, +%.1f\n",
-            21 + b, kBlockRegisters[size_t(b)],
-            meanOf(runs, b, [](const Block& k) { return k.requestBytes; }),
-            meanOf(runs, b, [](const Block& k) { return k.replyBytes; }),
-            meanOf(runs, b, [](const Block& k) { return k.batches; }),
-            meanOf(runs, b, [](const Block& k) { return k.toFirstByteMs; }),
-            meanOf(runs, b, [](const Block& k) { return k.toLastByteMs; }),
-            meanOf(runs, b, [](const Block& k) { return k.lastByteToReadMs; }),
-            meanOf(runs, b, [](const Block& k) { return k.readToNextMs; }));
+        const double toReadMs = meanOf(runs, b, [](const Block& k) {
+            return k.toFirstByteMs + k.toLastByteMs + k.lastByteToReadMs;
+        });
+        std::printf("  %d (%2d registers): %.0f + %.0f bytes in %.1f batches (%.1f); %.1f, +%.1f, "
+                    "+%.1f, +%.1f; %.1f over %.1f\n",
+                    21 + b, kBlockRegisters[size_t(b)],
+                    meanOf(runs, b, [](const Block& k) { return k.requestBytes; }),
+                    meanOf(runs, b, [](const Block& k) { return k.replyBytes; }),
+                    meanOf(runs, b, [](const Block& k) { return k.batches; }),
+                    meanOf(runs, b, [](const Block& k) { return k.floor.batches; }),
+                    meanOf(runs, b, [](const Block& k) { return k.toFirstByteMs; }),
+                    meanOf(runs, b, [](const Block& k) { return k.toLastByteMs; }),
+                    meanOf(runs, b, [](const Block& k) { return k.lastByteToReadMs; }),
+                    meanOf(runs, b, [](const Block& k) { return k.readToNextMs; }), toReadMs,
+                    meanOf(runs, b, [](const Block& k) { return k.floor.ms; }));
     }
-    std::printf("floor ms: %.1f = %.1f requests (%.0f bytes) + %.1f replies (%.0f bytes) on the "
-                "line + %d receive waits of %d + %d steps of %d\n",
-                floorMs, requestMs, requestBytes, replyMs, replyBytes, kBlocks, kReceiveWaitMs,
-                kBlocks - 1, kStepMs);
-    // For comparison, the least this engine can take with its batching: the receive wait runs
-    // from a batch's first byte, so a reply longer than one wait is read partly and then again
-    // one wait after the next byte; the read that completes it ends the last wait.
-    const double byteMs = lineMs(1);
-    double batchingMs = (kBlocks - 1) * kStepMs;
-    for (int b = 0; b < kBlocks; ++b) {
-        const double request =
-            lineMs(meanOf(runs, b, [](const Block& k) { return k.requestBytes; }));
-        const double replyRest =
-            lineMs(meanOf(runs, b, [](const Block& k) { return k.replyBytes; }) - 1);
-        int waits = 1;
-        while (waits * kReceiveWaitMs + (waits - 1) * byteMs < replyRest)
-            ++waits;
-        batchingMs += request + byteMs + waits * kReceiveWaitMs + (waits - 1) * byteMs;
-    }
-    std::printf("least with the engine's batching ms: %.1f (requests on the line, then %d ms "
-                "receive waits until each reply is in, and the steps)\n",
-                batchingMs, kReceiveWaitMs);
+    std::printf("floor ms: %.1f = each block's frame to the read that completes its reply (the "
+                "request on the line, the reply's first byte, %d ms receive waits until the reply "
+                "is in) + %d steps of %d\n",
+                medianOf(floors), kFloorReceiveWaitMs, kBlocks - 1, kFloorStepMs);
     std::printf("measured ms (kind 21 frame to Receive Complete.): min %.1f, median %.1f, max "
                 "%.1f\n",
-                ms.front(), median, ms.back());
-    std::printf("median over the batching least: %.3f\n", median / batchingMs);
-    std::printf("parameter read ratio: %.3f\n", median / floorMs);
+                *fastest, medianOf(ms), *slowest);
+    std::printf("parameter read ratio: %.3f (median of each read over its floor)\n",
+                medianOf(ratios));
     return 0;
 }

@@ -7,10 +7,12 @@
 // lines, more points than the chart's copying paths accept, to show that the viewer's chart
 // still takes every point of such a file (a file of 1.4 GB: by hand only, never in CI).
 //
-// First, the follow case: the window follows a file of 1,000 lines and then one of N lines
-// while one line at a time is appended, 100 times; each time is taken from the append to the
-// chart redrawn with the new point, through the window's own path (file-system notification,
-// read, chart). `--follow-only` runs just that case.
+// First, the follow case: two windows in one process follow a file of 1,000 lines and one of N
+// lines while one line at a time is appended to each in turn, 100 times each; each time is
+// taken from the append to that window's chart redrawn with the new point, through the window's
+// own path (file-system notification, read, chart). Taking the two sizes in turn, in the same
+// process, lets a slower spell of the machine weigh on both alike. `--follow-only` runs just
+// that case.
 
 #include "AppDir.h"
 #include "ChartWidget.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -90,8 +93,8 @@ double median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
-/// Runs `work` on a shown viewer window, in an offscreen application of this (child) process.
-template <typename Work> std::vector<double> onViewer(const QTemporaryDir& folder, Work work)
+/// Runs `work` in an offscreen application of this (child) process, with the viewer's folders.
+template <typename Work> std::vector<double> inViewerApp(const QTemporaryDir& folder, Work work)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int appArgc = 1;
@@ -99,73 +102,132 @@ template <typename Work> std::vector<double> onViewer(const QTemporaryDir& folde
     char* appArgv[] = {name, nullptr};
     QApplication app(appArgc, appArgv);
     AppDir::init({"bench_viewer", "--appdir", folder.filePath("app")});
-    frmGV_Main window;
-    window.show();
-    QApplication::processEvents();
-    return work(window);
+    return work();
 }
 
-/// The median time in ms from appending one line to the chart redrawn with it, over
-/// `appends` appends to a followed file of `lines` lines; negative when a step failed.
-double followAppendMs(qint64 lines, int appends)
+/// Runs `work` on a shown viewer window, in an offscreen application of this (child) process.
+template <typename Work> std::vector<double> onViewer(const QTemporaryDir& folder, Work work)
+{
+    return inViewerApp(folder, [&] {
+        frmGV_Main window;
+        window.show();
+        QApplication::processEvents();
+        return work(window);
+    });
+}
+
+/// A viewer window following a file of `lines` lines, and the appends timed on it.
+class FollowedFile
+{
+public:
+    FollowedFile(const QString& path, qint64 lines)
+        // The lines go on one second after the file's last one, as the recorder writes them.
+        : m_next(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(lines))
+    {
+        m_clock.start();
+        m_window.show();
+        QApplication::processEvents();
+        if (!m_window.LoadDataFile(path))
+            return;
+        m_window.command("GF")->trigger();
+        m_plot = m_window.chart()->plot();
+        QObject::connect(m_plot, &QCustomPlot::afterReplot,
+                         [this] { m_redrawnAt = m_clock.nsecsElapsed(); });
+        m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+    }
+    ~FollowedFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FollowedFile(const FollowedFile&) = delete;
+    FollowedFile& operator=(const FollowedFile&) = delete;
+
+    bool ready() const { return m_plot && m_fd >= 0; }
+
+    /// Appends line i and waits for the chart to be redrawn with it; false when that failed.
+    bool append(int i)
+    {
+        const QByteArray line = m_next.toString("yyyy-MM-dd\tHH:mm:ss").toLatin1() + "\t150\t" +
+                                QByteArray::number(140 + i % 20) + "\t" +
+                                QByteArray::number(i % 100) + "\r\n";
+        m_next = m_next.addSecs(1);
+        const int expected = m_plot->graph(0)->dataCount() + 1;
+        const qint64 appendedAt = m_clock.nsecsElapsed();
+        if (::write(m_fd, line.constData(), size_t(line.size())) != line.size())
+            return false;
+        // The window's own path: the notification (or its timer) reads and redraws.
+        QElapsedTimer wait;
+        wait.start();
+        while (m_plot->graph(0)->dataCount() < expected && wait.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents(); // anything the read left queued, and the paint
+        if (m_plot->graph(0)->dataCount() != expected || m_redrawnAt < appendedAt)
+            return false;
+        m_times.push_back((m_redrawnAt - appendedAt) / 1e6);
+        return true;
+    }
+
+    const std::vector<double>& times() const { return m_times; }
+    int points() const { return m_plot->graph(0)->dataCount(); }
+
+private:
+    QDateTime m_next;
+    frmGV_Main m_window;
+    QCustomPlot* m_plot = nullptr;
+    int m_fd = -1;
+    QElapsedTimer m_clock;
+    qint64 m_redrawnAt = 0;
+    std::vector<double> m_times;
+};
+
+/// The median times in ms from appending one line to the chart redrawn with it, for a followed
+/// file of 1,000 lines and one of `lines` lines, `appends` appends to each, taken in turn;
+/// empty when a step failed.
+std::vector<double> followAppendMs(qint64 lines, int appends)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath("TQ_01_20260101.DAT");
-    if (!writeBenchFile(path, lines))
-        return -1;
+    // The same name in two folders, so that the windows differ in the file's size alone.
+    const QString smallPath = folder.filePath("small/TQ_01_20260101.DAT");
+    const QString largePath = folder.filePath("large/TQ_01_20260101.DAT");
+    if (!QDir(folder.path()).mkpath("small") || !QDir(folder.path()).mkpath("large") ||
+        !writeBenchFile(smallPath, 1000) || !writeBenchFile(largePath, lines))
+        return {};
     const std::vector<double> figures = inChild([&] {
-        return onViewer(folder, [&](frmGV_Main& window) {
-            if (!window.LoadDataFile(path))
-                return std::vector<double>{-1};
-            window.command("GF")->trigger();
-            QCustomPlot* plot = window.chart()->plot();
-            qint64 redrawnAt = 0;
-            QElapsedTimer clock;
-            clock.start();
-            QObject::connect(plot, &QCustomPlot::afterReplot,
-                             [&] { redrawnAt = clock.nsecsElapsed(); });
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
-            if (fd < 0)
-                return std::vector<double>{-1};
-            // The lines go on one second after the file's last one, as the recorder writes them.
-            const QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(lines);
-            std::vector<double> times;
+        return inViewerApp(folder, [&] {
+            FollowedFile small(smallPath, 1000);
+            FollowedFile large(largePath, lines);
+            if (!small.ready() || !large.ready())
+                return std::vector<double>{};
             for (int i = 0; i < appends; ++i) {
-                const QByteArray line =
-                    start.addSecs(i).toString("yyyy-MM-dd\tHH:mm:ss").toLatin1() + "\t150\t" +
-                    QByteArray::number(140 + i % 20) + "\t" + QByteArray::number(i % 100) + "\r\n";
-                const int expected = plot->graph(0)->dataCount() + 1;
-                const qint64 appendedAt = clock.nsecsElapsed();
-                if (::write(fd, line.constData(), size_t(line.size())) != line.size())
-                    return std::vector<double>{-1};
-                // The window's own path: the notification (or its timer) reads and redraws.
-                QElapsedTimer wait;
-                wait.start();
-                while (plot->graph(0)->dataCount() < expected && wait.elapsed() < 5000)
-                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-                QApplication::processEvents(); // anything the read left queued, and the paint
-                if (plot->graph(0)->dataCount() != expected || redrawnAt < appendedAt)
-                    return std::vector<double>{-1};
-                times.push_back((redrawnAt - appendedAt) / 1e6);
+                // Which size goes first changes every round, so neither always follows the
+                // other's redraw.
+                FollowedFile& first = i % 2 ? large : small;
+                FollowedFile& second = i % 2 ? small : large;
+                if (!first.append(i) || !second.append(i))
+                    return std::vector<double>{};
             }
-            ::close(fd);
-            return std::vector<double>{median(times)};
+            // Each chart holds its whole file: a window that had loaded less would be timed
+            // on a smaller chart than its file.
+            if (small.points() != 1000 + appends || large.points() != lines + appends)
+                return std::vector<double>{};
+            return std::vector<double>{median(small.times()), median(large.times())};
         });
     });
-    return figures.empty() ? -1 : figures[0];
+    return figures.size() == 2 ? figures : std::vector<double>{};
 }
 
 int benchFollow(qint64 lines)
 {
     const int appends = 100;
-    const double small = followAppendMs(1000, appends);
-    const double large = followAppendMs(lines, appends);
-    if (small <= 0 || large <= 0) {
+    const std::vector<double> figures = followAppendMs(lines, appends);
+    if (figures.size() != 2 || figures[0] <= 0 || figures[1] <= 0) {
         std::printf("follow: a measured process failed\n");
         return 1;
     }
-    std::printf("follow: %d appends, median from the append to the chart redrawn: "
-                "1000 lines %.2f ms, %lld lines %.2f ms\n",
+    const double small = figures[0], large = figures[1];
+    std::printf("follow: %d appends to each file in turn, median from the append to the chart "
+                "redrawn: 1000 lines %.2f ms, %lld lines %.2f ms\n",
                 appends, small, static_cast<long long>(lines), large);
     std::printf("follow append ms: %.2f; ratio: %.2f\n", large, large / small);
     return 0;
