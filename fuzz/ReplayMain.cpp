@@ -1,6 +1,6 @@
 // Runs a fuzz target's entry point once on every file of the given folders (or on the given
-// files; without arguments, its committed corpus), so that the test build replays the corpus
-// under its sanitizers in seconds.
+// files; without arguments, the folder named by TQ_FUZZ_CORPUS), so that the test build replays
+// the committed corpus under its sanitizers in seconds.
 // Exits non-zero when an input cannot be read or no input was found; a sanitizer report or a
 // crash on an input ends the run as it would end the fuzzer.
 #include <algorithm>
@@ -33,10 +33,9 @@ bool readFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes)
 int main(int argc, char** argv)
 {
     std::vector<std::string> named(argv + 1, argv + argc);
-#ifdef TQ_FUZZ_CORPUS
-    if (named.empty())
-        named.push_back(TQ_FUZZ_CORPUS);
-#endif
+    const char* corpus = std::getenv("TQ_FUZZ_CORPUS");
+    if (named.empty() && corpus && *corpus)
+        named.push_back(corpus);
     std::vector<std::filesystem::path> inputs;
     for (const std::string& name : named) {
         const std::filesystem::path path(name);
