@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -197,6 +198,11 @@ void TestReconnectTqsim::pulledDeviceComesBack()
     if (kill) {
         m_sim->process.kill();
         QVERIFY(m_sim->process.waitForFinished(5000));
+        // A killed simulator cannot remove its link, which is left pointing at a pseudo-terminal
+        // number that the next one opened on the machine takes over: a test running alongside
+        // would then be "the device back" and lose its bytes to this one. A pulled adapter's
+        // device node goes with it, so the link goes here too.
+        QVERIFY(QFile::remove(link));
     } else {
         QCOMPARE(m_sim->command("hangup"), QString("ok"));
     }
