@@ -2,9 +2,9 @@
 
 #include "Numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -19,13 +19,45 @@ bool isMissing(double value)
     return !(std::fabs(value) < 1e300);
 }
 
-/// Six significant digits are plenty for a rate read off a chart; more would only show the
-/// noise of the division.
-QString rateText(double rate)
+/// Decimals a rate is shown with: a rate read off a chart needs no more, and more would only
+/// show the noise of the division.
+constexpr int RateDecimals = 3;
+
+/// The digits after the decimal point of a value as NumberText shows it, counting those an
+/// exponent shifts in: "50.1" has 1, "1.25E-05" has 7, "3E+20" has 0.
+int shownDecimals(const QString& shown)
 {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%.6g", rate);
-    return NumberText(std::strtod(digits, nullptr));
+    const qsizetype e = shown.indexOf(QLatin1Char('E'));
+    const QStringView mantissa = QStringView(shown).left(e < 0 ? shown.size() : e);
+    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(mantissa.size() - point - 1);
+    const int exponent = e < 0 ? 0 : shown.mid(e + 1).toInt();
+    return std::max(decimals - exponent, 0);
+}
+
+/// The value rounded to `decimals` places, then shown as NumberText shows any value.
+/// Rounding goes through the decimal text, so 0.10000000000000142 to one place is exactly
+/// the double nearest 0.1.
+QString roundedText(double value, int decimals)
+{
+    // Room for the integer digits of the largest double and the decimals of the smallest.
+    char digits[1024];
+    const auto written =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    double rounded = value;
+    if (written.ec == std::errc())
+        std::from_chars(digits, written.ptr, rounded);
+    return NumberText(rounded);
+}
+
+/// B-A of two values: the difference of the values as shown has no more decimals than the
+/// longer of the two, so anything beyond is the noise of binary subtraction (50.1 - 50 is
+/// 0.10000000000000142).
+QString differenceText(double valueA, double valueB)
+{
+    const int decimals =
+        std::max(shownDecimals(NumberText(valueA)), shownDecimals(NumberText(valueB)));
+    return roundedText(valueB - valueA, decimals);
 }
 
 QString pointText(const ViewerData& data, const char* name, int index)
@@ -37,7 +69,7 @@ QString pointText(const ViewerData& data, const char* name, int index)
     text += QLatin1Char(' ') + (k >= 0 ? data.viewLabel(k) : data.timestampText(index));
     for (int s = 0; s < 3; ++s)
         text += QStringLiteral("  %1 %2").arg(QLatin1String(Names[s]),
-                                               NumberText(data.value(Order[s], index)));
+                                              NumberText(data.value(Order[s], index)));
     return text;
 }
 
@@ -56,14 +88,14 @@ QString CursorReadout::text(const ViewerData& data, int a, int b)
             (timed ? ViewerData::ElapsedText(secondsB - secondsA) : NoValue);
     for (int s = 0; s < 3; ++s) {
         const double valueA = data.value(Order[s], a), valueB = data.value(Order[s], b);
-        const QString difference = isMissing(valueA) || isMissing(valueB)
-                                       ? NoValue
-                                       : NumberText(valueB - valueA);
+        const QString difference =
+            isMissing(valueA) || isMissing(valueB) ? NoValue : differenceText(valueA, valueB);
         text += QStringLiteral("  %1 %2").arg(QLatin1String(Names[s]), difference);
     }
     const double pvA = data.value(ViewerData::PV, a), pvB = data.value(ViewerData::PV, b);
     const bool rated = timed && secondsB != secondsA && !isMissing(pvA) && !isMissing(pvB);
     text += QStringLiteral("  PV/min ") +
-            (rated ? rateText((pvB - pvA) * 60.0 / double(secondsB - secondsA)) : NoValue);
+            (rated ? roundedText((pvB - pvA) * 60.0 / double(secondsB - secondsA), RateDecimals)
+                   : NoValue);
     return text;
 }

@@ -17,6 +17,8 @@ constexpr int ColorB = 232 + 120 * 256 + 0 * 65536;
 /// not set or whose point is not displayed. The time of a cursor is its point's label in the
 /// current label mode. A missing value (1E+308, or any the chart leaves undrawn) is shown as
 /// it stands; a difference or rate it takes part in, or a rate over no time, shows "---".
+/// A difference is rounded to the decimals of the longer of its two values as shown (50.1
+/// less 50 reads 0.1), the rate to three decimals.
 QString text(const ViewerData& data, int a, int b);
 
 } // namespace CursorReadout

@@ -16,19 +16,23 @@ QString storePath()
 }
 
 // One file has one entry however it was named: "a/../x.DAT" and "./x.DAT" are the same file.
+// A file that exists is named by its real path, links resolved, so the entry is the file that
+// was opened: "link/../x.DAT" through a linked folder is not the "x.DAT" beside the link.
+// A name that cannot be resolved (the file is gone) is only tidied.
 QString canonicalForm(const QString& path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
 }
 
-} // namespace
-
-QStringList load(int max)
+// The list as stored now; nothing when the file is missing or cannot be read.
+std::optional<QStringList> stored(int max)
 {
-    QStringList list;
     const std::optional<QStringList> lines = SettingsFile::readLines(storePath());
     if (!lines)
-        return list;
+        return std::nullopt;
+    QStringList list;
     for (const QString& line : *lines) {
         if (list.size() >= max)
             break;
@@ -41,6 +45,25 @@ QStringList load(int max)
             list << path;
     }
     return list;
+}
+
+// Applies `change` to the list on disk as it is now (or to `current` when there is none to
+// read, so a list that could not be stored still grows through this run) and stores the result.
+template <typename Change>
+QStringList changeStored(const QStringList& current, int max, QString* error, Change change)
+{
+    const std::optional<QStringList> onDisk = stored(max);
+    const QStringList list = change(onDisk ? *onDisk : current);
+    if (!onDisk || *onDisk != list)
+        save(list, error);
+    return list;
+}
+
+} // namespace
+
+QStringList load(int max)
+{
+    return stored(max).value_or(QStringList());
 }
 
 bool save(const QStringList& list, QString* error)
@@ -63,6 +86,20 @@ QStringList added(const QStringList& list, const QString& path, int max)
             result << old;
     }
     return result.mid(0, qMax(0, max));
+}
+
+QStringList remember(const QStringList& current, const QString& path, int max, QString* error)
+{
+    // Entries another viewer stored since this one started are kept, not overwritten by this
+    // viewer's older copy.
+    return changeStored(current, max, error,
+                        [&](const QStringList& list) { return added(list, path, max); });
+}
+
+QStringList forget(const QStringList& current, const QString& path, int max, QString* error)
+{
+    return changeStored(current, max, error,
+                        [&](const QStringList& list) { return removed(list, path); });
 }
 
 QStringList removed(const QStringList& list, const QString& path)

@@ -1,489 +1,18 @@
 #include "ViewerData.h"
 
-#include "Numbers.h"
+#include "ViewerDataRead.h"
 
 #include <QDate>
-#include <QFile>
 #include <QThread>
 #include <QTime>
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <charconv>
 #include <chrono>
-#include <climits>
 #include <condition_variable>
-#include <cstring>
-#include <memory>
 #include <mutex>
-#include <new>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
-// Stamps: a canonical "YYYY-MM-DD HH:MM:SS" is kept as the decimal number YYYYMMDDhhmmss,
-// which is never negative and orders exactly like the text. Any other stamp is kept as text
-// in m_stampTexts and marked in m_stamps by -1 - its position there.
+using namespace ViewerDataRead;
 
 namespace {
-
-// The file is read in pieces of this size into one reused buffer per part: large enough that
-// the read calls cost nothing, small enough to stay out of the peak memory (which a load in
-// parts reaches while every part still holds its buffer).
-constexpr std::size_t ChunkSize = std::size_t(2) << 20;
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isLeapYear(int year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int daysInMonth(int year, int month)
-{
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
-
-// Days since 1970-01-01 of a date in the proleptic Gregorian calendar, by whole eras of
-// 400 years, so it needs no table and no time zone.
-std::int64_t daysFromCivil(std::int64_t year, int month, int day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-int twoDigits(const char* p)
-{
-    return (p[0] - '0') * 10 + (p[1] - '0');
-}
-
-// A date "YYYY-MM-DD" (10 bytes) and a time "HH:MM:SS" (8 bytes) packed as YYYYMMDDhhmmss;
-// false when any byte is out of place or the date or time does not exist.
-bool packCanonical(const char* date, const char* time, std::int64_t* packed)
-{
-    static const int dateDigits[] = {0, 1, 2, 3, 5, 6, 8, 9};
-    static const int timeDigits[] = {0, 1, 3, 4, 6, 7};
-    if (date[4] != '-' || date[7] != '-' || time[2] != ':' || time[5] != ':')
-        return false;
-    for (int i : dateDigits)
-        if (!isDigit(date[i]))
-            return false;
-    for (int i : timeDigits)
-        if (!isDigit(time[i]))
-            return false;
-    const int year = twoDigits(date) * 100 + twoDigits(date + 2);
-    const int month = twoDigits(date + 5);
-    const int day = twoDigits(date + 8);
-    const int hour = twoDigits(time);
-    const int minute = twoDigits(time + 3);
-    const int second = twoDigits(time + 6);
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
-        return false;
-    *packed = ((((std::int64_t(year) * 100 + month) * 100 + day) * 100 + hour) * 100 + minute) *
-                  100 +
-              second;
-    return true;
-}
-
-std::int64_t packedSeconds(std::int64_t packed)
-{
-    const int second = int(packed % 100);
-    const int minute = int(packed / 100 % 100);
-    const int hour = int(packed / 10000 % 100);
-    const int day = int(packed / 1000000 % 100);
-    const int month = int(packed / 100000000 % 100);
-    const std::int64_t year = packed / 10000000000;
-    return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-}
-
-QString packedText(std::int64_t packed)
-{
-    // Filled from the last digit backwards: YYYY-MM-DD HH:MM:SS.
-    char text[19];
-    static const int digitPositions[] = {18, 17, 15, 14, 12, 11, 9, 8, 6, 5, 3, 2, 1, 0};
-    for (int position : digitPositions) {
-        text[position] = char('0' + packed % 10);
-        packed /= 10;
-    }
-    text[4] = text[7] = '-';
-    text[10] = ' ';
-    text[13] = text[16] = ':';
-    return QString::fromLatin1(text, 19);
-}
-
-bool packText(const QString& text, std::int64_t* packed)
-{
-    if (text.size() != 19 || text[10] != QLatin1Char(' '))
-        return false;
-    const QByteArray bytes = text.toLatin1(); // anything beyond Latin-1 becomes '?': refused
-    return packCanonical(bytes.constData(), bytes.constData() + 11, packed);
-}
-
-// A number field: std::from_chars for the plain forms the recorder writes ("-12.5", "100",
-// "1E+308"), the leading-number rule for anything else. The fast path takes a field only when
-// it is wholly one number starting with a digit or a point (after an optional minus), which
-// is exactly when the rule reads the same digits the same way; blanks, "+", "D" exponents,
-// trailing text, "inf"/"nan" and overflow all go to the rule itself.
-double fieldNumber(const char* begin, const char* end)
-{
-    if (begin != end) {
-        const char* first = begin + (*begin == '-' ? 1 : 0);
-        if (first != end && (isDigit(*first) || *first == '.')) {
-            double value = 0.0;
-            const std::from_chars_result result = std::from_chars(begin, end, value);
-            if (result.ec == std::errc() && result.ptr == end)
-                return value;
-        }
-    }
-    return LeadingNumber(QString::fromLatin1(begin, end - begin));
-}
-
-const char* skipBlanks(const char* begin, const char* end)
-{
-    while (begin != end && *begin == ' ')
-        ++begin;
-    return begin;
-}
-
-// Asks for huge pages for a large array: filled with a 10 M-line file, it otherwise takes a
-// page fault for every 4 KB, a good part of the load's time. Only the whole 2 MB pages inside
-// the range are advised; the advice changes no content.
-constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
-
-void adviseHugePages(void* data, std::size_t bytes)
-{
-    const std::uintptr_t begin =
-        (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(HugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-// A column of values kept in blocks of 1 Mi values mapped straight from the system, so that
-// each block goes back to the system the moment it is freed: a load part parsed on a worker
-// thread is moved into the final arrays block by block, and the peak stays near one copy.
-template <class T>
-class BlockColumn
-{
-public:
-    static constexpr std::size_t BlockValues = std::size_t(1) << 20;
-    static constexpr std::size_t BlockBytes = BlockValues * sizeof(T);
-
-    BlockColumn() = default;
-    BlockColumn(const BlockColumn&) = delete;
-    BlockColumn& operator=(const BlockColumn&) = delete;
-    ~BlockColumn()
-    {
-        for (T* block : m_blocks)
-            munmap(block, BlockBytes);
-    }
-
-    std::size_t size() const
-    {
-        return m_blocks.empty() ? 0 : (m_blocks.size() - 1) * BlockValues + m_used;
-    }
-    void push_back(T value)
-    {
-        if (m_used == BlockValues)
-            addBlock();
-        m_blocks.back()[m_used++] = value;
-    }
-
-    // Appends every value to `to`, giving each 2 MB page of a block back as soon as it is
-    // copied: no more than one page is ever held twice.
-    void moveTo(std::vector<T>& to)
-    {
-        for (std::size_t b = 0; b < m_blocks.size(); ++b) {
-            const std::size_t count = b + 1 < m_blocks.size() ? BlockValues : m_used;
-            const std::uintptr_t used = reinterpret_cast<std::uintptr_t>(m_blocks[b] + count);
-            const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(m_blocks[b]) + BlockBytes;
-            for (std::uintptr_t from = reinterpret_cast<std::uintptr_t>(m_blocks[b]); from < end;) {
-                const std::uintptr_t next = std::min(end, (from + HugePage) & ~(HugePage - 1));
-                if (from < used)
-                    to.insert(to.end(), reinterpret_cast<const T*>(from),
-                              reinterpret_cast<const T*>(std::min(next, used)));
-                munmap(reinterpret_cast<void*>(from), next - from);
-                from = next;
-            }
-        }
-        m_blocks.clear();
-        m_used = BlockValues;
-    }
-
-private:
-    void addBlock()
-    {
-        m_blocks.reserve(m_blocks.size() + 1);
-        void* block = mmap(nullptr, BlockBytes, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED)
-            throw std::bad_alloc();
-        // Not the first: a huge page is 2 MB to clear, too much for a part of a few lines.
-        if (!m_blocks.empty())
-            adviseHugePages(block, BlockBytes);
-        m_blocks.push_back(static_cast<T*>(block));
-        m_used = 0;
-    }
-
-    std::vector<T*> m_blocks;
-    std::size_t m_used = BlockValues; // values in the last block; full when there is none
-};
-
-template <class T>
-using Vector = std::vector<T>;
-
-template <class T>
-void reserveLarge(std::vector<T>& values, std::size_t count)
-{
-    values.reserve(count);
-    adviseHugePages(values.data(), values.capacity() * sizeof(T));
-}
-
-template <class T>
-void reserveLarge(BlockColumn<T>&, std::size_t)
-{
-}
-
-// What a load or a follow read collects before it changes the viewer's data (a failed read
-// changes nothing): in plain vectors, or in blocks for a load part on a worker thread.
-template <template <class> class Column>
-struct Collected
-{
-    Column<std::int64_t> stamps;
-    std::vector<QString> texts;
-    Column<double> values[ViewerData::SeriesCount];
-    std::int64_t minPacked = INT64_MAX;
-    std::int64_t maxPacked = -1;
-    QString minText, maxText;
-
-    std::size_t size() const { return stamps.size(); }
-
-    void reserve(std::size_t lines)
-    {
-        reserveLarge(stamps, lines);
-        for (Column<double>& v : values)
-            reserveLarge(v, lines);
-    }
-
-    // One line without its LF; kept only when it has exactly five TAB-separated fields.
-    void addLine(const char* begin, const char* end)
-    {
-        if (end != begin && end[-1] == '\r')
-            --end;
-        const auto tab = [end](const char* from) {
-            return static_cast<const char*>(std::memchr(from, '\t', std::size_t(end - from)));
-        };
-        const char* t1 = tab(begin);
-        if (!t1)
-            return;
-        const char* t2 = tab(t1 + 1);
-        if (!t2)
-            return;
-        const char* t3 = tab(t2 + 1);
-        if (!t3)
-            return;
-        const char* t4 = tab(t3 + 1);
-        if (!t4 || tab(t4 + 1))
-            return;
-
-        const char* date = skipBlanks(begin, t1);
-        const char* time = skipBlanks(t1 + 1, t2);
-        std::int64_t packed = 0;
-        if (t1 - date == 10 && t2 - time == 8 && packCanonical(date, time, &packed)) {
-            minPacked = std::min(minPacked, packed);
-            maxPacked = std::max(maxPacked, packed);
-            stamps.push_back(packed);
-        } else {
-            addText(QString::fromLatin1(date, t1 - date) + QLatin1Char(' ') +
-                    QString::fromLatin1(time, t2 - time));
-        }
-        values[ViewerData::SV].push_back(fieldNumber(t2 + 1, t3));
-        values[ViewerData::PV].push_back(fieldNumber(t3 + 1, t4));
-        values[ViewerData::MV].push_back(fieldNumber(t4 + 1, end));
-    }
-
-    void addText(const QString& text)
-    {
-        widenTexts(text, text);
-        stamps.push_back(-1 - std::int64_t(texts.size()));
-        texts.push_back(text);
-    }
-
-    // Widens the text range by [low, high]; call before the texts they came from are added.
-    void widenTexts(const QString& low, const QString& high)
-    {
-        if (texts.empty()) {
-            minText = low;
-            maxText = high;
-        } else {
-            if (low < minText)
-                minText = low;
-            if (high > maxText)
-                maxText = high;
-        }
-    }
-
-    // Appends another part's lines after these: stamps kept as text are renumbered past the
-    // texts already here, and the other part's blocks are freed as they are copied.
-    template <class Other>
-    void append(Other& other)
-    {
-        const std::size_t first = stamps.size();
-        const std::int64_t textBase = std::int64_t(texts.size());
-        other.stamps.moveTo(stamps);
-        if (textBase > 0) {
-            for (std::size_t i = first; i < stamps.size(); ++i)
-                if (stamps[i] < 0)
-                    stamps[i] -= textBase;
-        }
-        for (int s = 0; s < ViewerData::SeriesCount; ++s)
-            other.values[s].moveTo(values[s]);
-        if (!other.texts.empty()) {
-            widenTexts(other.minText, other.maxText);
-            texts.insert(texts.end(), std::make_move_iterator(other.texts.begin()),
-                         std::make_move_iterator(other.texts.end()));
-            std::vector<QString>().swap(other.texts);
-        }
-        minPacked = std::min(minPacked, other.minPacked);
-        maxPacked = std::max(maxPacked, other.maxPacked);
-    }
-};
-
-// The bytes before a read point that are compared to see a file rewritten in place.
-constexpr int CheckBytes = 64;
-
-// What reading one piece of a file found.
-struct PartRead
-{
-    qint64 lineEnd = 0;    // the file offset just past the last LF read
-    bool tailKept = false; // the bytes after that LF were parsed and kept as a point
-    QByteArray lastBytes;  // up to CheckBytes bytes just before lineEnd
-    QString error;         // empty when every read succeeded
-};
-
-// pread until `size` bytes are read or the file ends; -1 (errno set) on an error.
-qint64 readAt(int fd, char* into, qint64 size, qint64 offset)
-{
-    qint64 total = 0;
-    while (total < size) {
-        const ssize_t got = pread(fd, into + total, std::size_t(size - total), offset + total);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        total += got;
-    }
-    return total;
-}
-
-// Reads the bytes from `begin` to `end` (-1: to the end of the file, however far it has grown)
-// in pieces into one reused buffer, carrying an unfinished line from piece to piece, and parses
-// every whole line into `sink`; the bytes after the last LF only when `parseTail` is set.
-// `expected` (the bytes there were at the start) sizes the buffer, so a small read takes a
-// small one. `before` is what lies just before `begin` (for lastBytes). When `reserveFor` > 0
-// the sink is sized once for that many bytes, from the line ends in the first MB. `readBytes`
-// counts the bytes read; `tick` is called after each piece.
-template <class Sink>
-PartRead readPart(int fd, qint64 begin, qint64 end, qint64 expected, Sink& sink, bool parseTail,
-                  qint64 reserveFor, std::atomic<qint64>* readBytes,
-                  const std::function<void()>& tick, const QByteArray& before)
-{
-    PartRead result;
-    result.lineEnd = begin;
-    result.lastBytes = before;
-    std::size_t capacity = std::size_t(std::clamp<qint64>(expected + 1, 4096, ChunkSize));
-    std::unique_ptr<char[]> buffer(new char[capacity]);
-    std::size_t carried = 0; // bytes of an unfinished line kept at the buffer's start
-    qint64 offset = begin;
-    bool reserved = reserveFor <= 0;
-    for (;;) {
-        qint64 want = qint64(capacity - carried);
-        if (end >= 0)
-            want = std::min(want, end - offset);
-        if (want <= 0)
-            break;
-        const ssize_t got = pread(fd, buffer.get() + carried, std::size_t(want), offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            result.error = qt_error_string(errno);
-            return result;
-        }
-        if (got == 0)
-            break;
-        offset += got;
-        if (readBytes)
-            *readBytes += got;
-
-        const char* const start = buffer.get();
-        const char* const stop = start + carried + std::size_t(got);
-
-        // The vectors are sized once, before the first line, from the line ends in the
-        // first MB scaled to the file, with a margin: room never written is never made
-        // resident, while regrowing would copy and double the peak.
-        if (!reserved) {
-            reserved = true;
-            const char* const sampleEnd = start + std::min<std::size_t>(stop - start, 1 << 20);
-            std::size_t lineEnds = 0;
-            for (const char* q = start; (q = static_cast<const char*>(std::memchr(
-                                             q, '\n', std::size_t(sampleEnd - q))));
-                 ++q)
-                ++lineEnds;
-            const double perByte =
-                lineEnds > 0 ? double(lineEnds) / double(sampleEnd - start) : 1.0 / 37;
-            sink.reserve(std::size_t(double(std::max(reserveFor, offset - begin)) * perByte *
-                                     1.1) +
-                         64);
-        }
-
-        const char* line = start;
-        while (const char* lf =
-                   static_cast<const char*>(std::memchr(line, '\n', std::size_t(stop - line)))) {
-            sink.addLine(line, lf);
-            line = lf + 1;
-        }
-        if (line != start) {
-            // The buffer starts at the previous lineEnd, so what it holds before `line`
-            // continues the bytes kept so far.
-            result.lineEnd = offset - (stop - line);
-            const std::size_t span = std::size_t(line - start);
-            if (span >= std::size_t(CheckBytes))
-                result.lastBytes = QByteArray(line - CheckBytes, CheckBytes);
-            else
-                result.lastBytes = (result.lastBytes + QByteArray(start, qsizetype(span)))
-                                       .right(CheckBytes);
-        }
-
-        carried = std::size_t(stop - line);
-        std::memmove(buffer.get(), line, carried);
-        if (carried == capacity) { // one line longer than the buffer: make room for its end
-            std::unique_ptr<char[]> larger(new char[capacity * 2]);
-            std::memcpy(larger.get(), buffer.get(), carried);
-            buffer = std::move(larger);
-            capacity *= 2;
-        }
-        if (tick)
-            tick();
-    }
-    if (carried > 0 && parseTail) {
-        const std::size_t count = sink.size();
-        sink.addLine(buffer.get(), buffer.get() + carried);
-        result.tailKept = sink.size() > count;
-    }
-    return result;
-}
 
 // Below this size a file is read in one part: threads would cost more than they save.
 constexpr qint64 ParallelMinimum = qint64(4) << 20;
@@ -545,6 +74,16 @@ void rangeTexts(std::int64_t minPacked, std::int64_t maxPacked, bool hasTexts,
 
 } // namespace
 
+void ViewerData::setMemoryLimit(qint64 bytes)
+{
+    g_memoryLimit = bytes;
+}
+
+void ViewerData::setLineLimit(int lines)
+{
+    g_lineLimit = lines < 0 ? INT_MAX : lines;
+}
+
 void ViewerData::setLoadParts(int parts, qint64 cutHint)
 {
     g_loadParts = std::max(parts, 0);
@@ -560,19 +99,29 @@ int ViewerData::loadParts()
 bool ViewerData::LoadDataFile(const QString& path, QString* error,
                               const std::function<void(double)>& progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    // Nothing is replaced before everything is read, so memory running out anywhere on the
+    // way leaves the data as it was.
+    try {
+        return loadFile(path, error, progress);
+    } catch (const std::bad_alloc&) {
         if (error)
-            *error = file.errorString();
+            *error = QString::fromLatin1(OutOfMemory);
         return false;
     }
-    const int fd = file.handle();
-    struct stat info = {};
-    if (fstat(fd, &info) != 0) {
+}
+
+bool ViewerData::loadFile(const QString& path, QString* error,
+                          const std::function<void(double)>& progress)
+{
+    OpenFile file;
+    QString why;
+    if (!openRegularFile(path, &file, &why)) {
         if (error)
-            *error = qt_error_string(errno);
+            *error = why;
         return false;
     }
+    const int fd = file.fd;
+    const struct stat& info = file.info;
     const qint64 size = info.st_size;
 
     // Part 0 is parsed on this thread straight into the final vectors; each other part on a
@@ -614,7 +163,7 @@ bool ViewerData::LoadDataFile(const QString& path, QString* error,
                     reads[k] = readPart(fd, starts[k], end, (end < 0 ? size : end) - starts[k],
                                         others[k - 1], k + 1 == parts, 0, &readBytes, {}, {});
                 } catch (const std::bad_alloc&) {
-                    reads[k].error = QStringLiteral("Out of memory");
+                    reads[k].error = QString::fromLatin1(OutOfMemory);
                 }
                 const std::lock_guard<std::mutex> lock(mutex);
                 --running;
@@ -645,7 +194,7 @@ bool ViewerData::LoadDataFile(const QString& path, QString* error,
     std::size_t total = in.size();
     for (const Collected<BlockColumn>& other : others)
         total += other.size();
-    if (total > std::size_t(INT_MAX)) {
+    if (total > std::size_t(g_lineLimit.load())) {
         if (error)
             *error = QStringLiteral("Too many lines");
         return false;
@@ -696,139 +245,6 @@ bool ViewerData::LoadDataFile(const QString& path, QString* error,
     m_maxText = in.maxText;
     return true;
 }
-
-ViewerData::FollowResult ViewerData::FollowDataFile()
-{
-    FollowResult result;
-    result.firstChanged = loadedCount();
-    const auto failed = [&result](const QString& why) {
-        result.kind = FollowResult::Failed;
-        result.error = why;
-        return result;
-    };
-    if (m_path.isEmpty())
-        return failed(QStringLiteral("No data file is loaded"));
-
-    // Opened afresh each time: a file renamed over the loaded one must be seen.
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return failed(file.errorString());
-    const int fd = file.handle();
-    struct stat info = {};
-    if (fstat(fd, &info) != 0)
-        return failed(qt_error_string(errno));
-    if (std::uint64_t(info.st_dev) != m_device || std::uint64_t(info.st_ino) != m_inode ||
-        info.st_size < m_consumed) {
-        result.kind = FollowResult::Reload;
-        return result;
-    }
-    // The bytes just before the read point are those parsed: a file rewritten in place
-    // differs there.
-    if (!m_lastBytes.isEmpty()) {
-        QByteArray now(m_lastBytes.size(), '\0');
-        const qint64 got = readAt(fd, now.data(), now.size(), m_consumed - now.size());
-        if (got < 0)
-            return failed(qt_error_string(errno));
-        if (got != now.size() || now != m_lastBytes) {
-            result.kind = FollowResult::Reload;
-            return result;
-        }
-    }
-
-    Collected<Vector> in;
-    const PartRead read = readPart(fd, m_consumed, -1, info.st_size - m_consumed, in, false, 0,
-                                   nullptr, {}, m_lastBytes);
-    if (!read.error.isEmpty())
-        return failed(read.error);
-    if (read.lineEnd == m_consumed)
-        return result; // no whole line yet
-    const int oldCount = loadedCount();
-    const int first = oldCount - (m_tailKept ? 1 : 0);
-    if (std::size_t(first) + in.size() > std::size_t(INT_MAX))
-        return failed(QStringLiteral("Too many lines"));
-
-    const QString oldLatest = m_latest;
-    const bool follows = m_selectedEnd == oldLatest;
-    const int lastShown = viewCount() > 0 ? viewToLoaded(viewCount() - 1) : -1;
-
-    // A last line kept at the load without its LF has been completed: its whole form, parsed
-    // again from m_consumed, replaces it.
-    if (m_tailKept) {
-        if (m_stamps.back() < 0)
-            m_stampTexts.pop_back();
-        m_stamps.pop_back();
-        for (std::vector<double>& values : m_values)
-            values.pop_back();
-        m_tailKept = false;
-        recountLoadedRange();
-    }
-
-    const std::int64_t textBase = std::int64_t(m_stampTexts.size());
-    for (std::int64_t stamp : in.stamps)
-        m_stamps.push_back(stamp < 0 ? stamp - textBase : stamp);
-    for (int s = 0; s < SeriesCount; ++s)
-        m_values[s].insert(m_values[s].end(), in.values[s].begin(), in.values[s].end());
-    if (!in.texts.empty()) {
-        if (m_stampTexts.empty()) {
-            m_minText = in.minText;
-            m_maxText = in.maxText;
-        } else {
-            m_minText = std::min(m_minText, in.minText);
-            m_maxText = std::max(m_maxText, in.maxText);
-        }
-        m_stampTexts.insert(m_stampTexts.end(), in.texts.begin(), in.texts.end());
-    }
-    m_minPacked = std::min(m_minPacked, in.minPacked);
-    m_maxPacked = std::max(m_maxPacked, in.maxPacked);
-    setLoadedRangeTexts();
-    m_consumed = read.lineEnd;
-    m_lastBytes = read.lastBytes;
-
-    const int count = loadedCount();
-    result.kind = FollowResult::Appended;
-    result.firstChanged = first;
-    result.added = count - first;
-
-    if (follows && first == 0) {
-        // Nothing was there before: everything is displayed, as after a load.
-        m_selectedStart = m_earliest;
-        m_selectedEnd = m_latest;
-        for (std::vector<double>& copies : m_viewCopies)
-            std::vector<double>().swap(copies);
-        std::vector<int>().swap(m_viewIndex);
-        m_firstIndex = 1;
-        m_lastIndex = count;
-        m_contiguous = true;
-        m_originKnown = false;
-        result.viewExtended = count > 0;
-    } else if (follows) {
-        m_selectedEnd = m_latest;
-        if (m_contiguous && m_lastIndex == oldCount && pointsInSelectedRange(first)) {
-            // The displayed points run on into the new ones.
-            m_lastIndex = count;
-            if (m_originKnown && (m_originView < 0 || viewToLoaded(m_originView) >= first))
-                m_originKnown = false;
-            result.viewExtended = result.added > 0;
-            // A displayed last point that turned out a bad line is gone from the view.
-            result.viewAppendOnly = count >= oldCount;
-        } else {
-            // Lines out of time order, or a view that stopped short of the last line: the new
-            // points in range are added to the view one by one, so this too costs only what
-            // was appended (once, a view that was a run of the file becomes a list).
-            const int shown = viewCount();
-            dropViewFrom(first);
-            result.viewAppendOnly = viewCount() == shown && count >= oldCount;
-            result.viewExtended = appendToView(first);
-        }
-    } else if (lastShown >= first) {
-        // The replaced last line was displayed: the displayed points are made again.
-        dropViewFrom(first);
-        ApplySelectedRange();
-        result.viewAppendOnly = false;
-    }
-    return result;
-}
-
 int ViewerData::loadedCount() const
 {
     return int(m_stamps.size());
@@ -929,12 +345,11 @@ bool ViewerData::ApplySelectedRange()
     if (count == 0)
         return false;
 
-    m_firstIndex = int(first) + 1;
-    m_lastIndex = int(last) + 1;
-    m_contiguous = count == last - first + 1;
+    // The lists are made before anything changes: without the memory for them, the view stays.
+    const bool contiguous = count == last - first + 1;
     std::vector<int> index;
     std::vector<double> copies[SeriesCount];
-    if (!m_contiguous) {
+    if (!contiguous) {
         index.reserve(count);
         for (std::size_t i = first; i <= last; ++i)
             if (inRange(m_stamps[i]))
@@ -945,6 +360,9 @@ bool ViewerData::ApplySelectedRange()
                 copies[s].push_back(m_values[s][std::size_t(i)]);
         }
     }
+    m_firstIndex = int(first) + 1;
+    m_lastIndex = int(last) + 1;
+    m_contiguous = contiguous;
     m_viewIndex.swap(index);
     for (int s = 0; s < SeriesCount; ++s)
         m_viewCopies[s].swap(copies[s]);
@@ -1045,77 +463,4 @@ void ViewerData::recountLoadedRange()
         m_maxText = *high;
     }
     setLoadedRangeTexts();
-}
-
-bool ViewerData::pointsInSelectedRange(int first) const
-{
-    // Compared as ApplySelectedRange compares: as dates and times, unreadable ones outside.
-    std::int64_t start = 0, end = 0;
-    if (!timestampSeconds(m_selectedStart, &start) || !timestampSeconds(m_selectedEnd, &end))
-        return false;
-    for (int i = first; i < loadedCount(); ++i) {
-        std::int64_t seconds = 0;
-        if (!pointSeconds(i, &seconds) || seconds < start || seconds > end)
-            return false;
-    }
-    return true;
-}
-
-bool ViewerData::appendToView(int first)
-{
-    // Compared as ApplySelectedRange compares: as dates and times, unreadable ones outside.
-    std::int64_t start = 0, end = 0;
-    if (!timestampSeconds(m_selectedStart, &start) || !timestampSeconds(m_selectedEnd, &end))
-        return false;
-    bool grew = false;
-    for (int i = first; i < loadedCount(); ++i) {
-        std::int64_t seconds = 0;
-        if (!pointSeconds(i, &seconds) || seconds < start || seconds > end)
-            continue;
-        if (m_contiguous && viewCount() > 0 && m_lastIndex != i) {
-            for (int k = m_firstIndex - 1; k < m_lastIndex; ++k) {
-                m_viewIndex.push_back(k);
-                for (int s = 0; s < SeriesCount; ++s)
-                    m_viewCopies[s].push_back(m_values[s][std::size_t(k)]);
-            }
-            m_contiguous = false;
-        }
-        if (!m_contiguous) {
-            m_viewIndex.push_back(i);
-            for (int s = 0; s < SeriesCount; ++s)
-                m_viewCopies[s].push_back(m_values[s][std::size_t(i)]);
-        } else if (viewCount() == 0) {
-            m_firstIndex = i + 1;
-        }
-        m_lastIndex = i + 1;
-        grew = true;
-    }
-    if (grew)
-        m_originKnown = false;
-    return grew;
-}
-
-void ViewerData::dropViewFrom(int first)
-{
-    m_originKnown = false;
-    if (m_contiguous) {
-        m_lastIndex = std::min(m_lastIndex, first);
-        if (m_lastIndex < m_firstIndex) {
-            m_firstIndex = 1;
-            m_lastIndex = 0;
-        }
-        return;
-    }
-    while (!m_viewIndex.empty() && m_viewIndex.back() >= first) {
-        m_viewIndex.pop_back();
-        for (std::vector<double>& copies : m_viewCopies)
-            copies.pop_back();
-    }
-    if (m_viewIndex.empty()) {
-        m_firstIndex = 1;
-        m_lastIndex = 0;
-        m_contiguous = true;
-    } else {
-        m_lastIndex = m_viewIndex.back() + 1;
-    }
 }

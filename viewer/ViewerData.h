@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -38,10 +39,12 @@ public:
 
     /// Reads the whole file and replaces everything: keeps the lines with exactly five
     /// TAB-separated fields (date, time, SV, PV, MV), in file order; numbers by the
-    /// leading-number rule. Afterwards SelectedRange = LoadedRange, the label mode is
-    /// Date/Time and the whole file is displayed. `progress` (may be empty) is called now and
+    /// leading-number rule. A line longer than MaxLineBytes is a bad line whatever it holds.
+    /// Only a regular file is read: a FIFO, a device or a folder is refused before it is
+    /// read. Afterwards SelectedRange = LoadedRange, the label mode is Date/Time and the whole
+    /// file is displayed. `progress` (may be empty) is called now and
     /// then with the share of the file read, 0..1. When the file cannot be opened or read,
-    /// nothing changes and `error` says why.
+    /// nothing changes and `error` says why ("Out of memory" when the data does not fit).
     bool LoadDataFile(const QString& path, QString* error = nullptr,
                       const std::function<void(double)>& progress = {});
 
@@ -52,6 +55,16 @@ public:
     /// that byte, and lets a file of any size be cut.
     static void setLoadParts(int parts, qint64 cutHint = -1);
     static int loadParts();
+
+    /// The longest line (without its line end) read as a data line; a data line is a few dozen
+    /// bytes, so a longer one is damage and is skipped to its line end without being kept.
+    static constexpr std::size_t MaxLineBytes = std::size_t(64) << 10;
+    /// Tests only: any one array or buffer a load or a follow read would allocate above this
+    /// many bytes fails as memory running out does (-1: no limit).
+    static void setMemoryLimit(qint64 bytes);
+    /// Tests only: the most points a file may give (-1: as many as an int counts, the limit
+    /// otherwise); a load or a follow read past it fails with "Too many lines".
+    static void setLineLimit(int lines);
 
     /// What a follow read found.
     struct FollowResult
@@ -64,6 +77,8 @@ public:
             Failed     ///< it could not be read now (`error` says why); nothing changed
         };
         Kind kind = Unchanged;
+        /// With Failed: reading again will fail the same way (the line limit is reached).
+        bool lasting = false;
         int added = 0;         ///< points appended to LoadedData
         /// The first loaded position (0-based) whose values changed: normally the count before
         /// the read; one less when a last line without its line end, kept at the load, was
@@ -175,6 +190,9 @@ private:
     mutable int m_originView = -1;           ///< displayed position of that point, -1: none
     mutable std::int64_t m_originSeconds = 0;
 
+    bool loadFile(const QString& path, QString* error,
+                  const std::function<void(double)>& progress);
+    FollowResult followFile();
     bool pointSeconds(int index, std::int64_t* seconds) const;
     void findOrigin() const;
     /// Sets m_earliest and m_latest from the packed and text ranges.

@@ -44,6 +44,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
+#include <new>
 #include <qcustomplot.h>
 
 namespace {
@@ -66,6 +67,13 @@ QIcon widthIcon(int width)
 }
 
 const QString NoDataLines = QStringLiteral("%1 holds no data lines.");
+const QString OutOfMemory = QStringLiteral("Out of memory");
+
+// Follow: failed reads in a row (kept on the follow timer) after which following stops, and
+// how long the status bar then says why.
+const char* const FollowFailuresProperty = "followFailures";
+constexpr int FollowFailureLimit = 3;
+constexpr int FollowStoppedMessageMs = 60000;
 
 } // namespace
 
@@ -475,10 +483,17 @@ bool frmGV_Main::LoadDataFile(const QString& path)
     rememberRecent(path);
     // Cursors belong to the points of the file they were set on.
     m_cursorPoint[0] = m_cursorPoint[1] = -1;
+    m_followTimer->setProperty(FollowFailuresProperty, 0);
     watchLoadedFile();
     m_mode = XLabelMode::DateTime;
     m_commands["mGraphTimeDT"]->setChecked(true);
-    PushChartData();
+    try {
+        PushChartData();
+    } catch (const std::bad_alloc&) {
+        // The data is there but the chart has no room to draw it: an empty chart and a word.
+        m_chart->ChartSetData(nullptr, nullptr, nullptr, 0, {});
+        showMessage(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), OutOfMemory));
+    }
     m_commands["mFileSaveText"]->setEnabled(true);
     m_commands["mFileSaveExcel"]->setEnabled(true);
     if (m_data.loadedCount() == 0)
@@ -563,6 +578,8 @@ void frmGV_Main::setLineWidth(int width)
 
 void frmGV_Main::followFile()
 {
+    m_followTimer->setProperty(FollowFailuresProperty, 0);
+    statusBar()->clearMessage();
     watchLoadedFile();
     // Catch up at once with what was written since the load.
     if (m_commands["mGraphFollow"]->isChecked())
@@ -594,12 +611,30 @@ void frmGV_Main::followRead()
     if (m_watcher->files().isEmpty() && QFileInfo::exists(m_loadedPath))
         m_watcher->addPath(m_loadedPath);
 
+    // Following stops with its reason in the status bar (not a message box: it may happen
+    // while nobody watches).
+    const auto stopFollowing = [this](const QString& why) {
+        m_commands["mGraphFollow"]->setChecked(false);
+        watchLoadedFile();
+        statusBar()->showMessage(QStringLiteral("Follow File stopped: %1").arg(why),
+                                 FollowStoppedMessageMs);
+    };
     const int shown = m_data.viewCount();
     const ViewerData::FollowResult result = m_data.FollowDataFile();
+    if (result.kind == ViewerData::FollowResult::Failed) {
+        // A file held or gone for a moment is read again at the next notification or tick;
+        // one that fails a few times in a row, or can never be read further (the line
+        // limit), is no longer followed.
+        const int failures = m_followTimer->property(FollowFailuresProperty).toInt() + 1;
+        m_followTimer->setProperty(FollowFailuresProperty, failures);
+        if (result.lasting || failures >= FollowFailureLimit)
+            stopFollowing(result.error);
+        return;
+    }
+    m_followTimer->setProperty(FollowFailuresProperty, 0);
     switch (result.kind) {
     case ViewerData::FollowResult::Unchanged:
     case ViewerData::FollowResult::Failed:
-        // A file held or gone for a moment is read again at the next notification or tick.
         return;
     case ViewerData::FollowResult::Reload: {
         // Shrunk, replaced or rewritten: read afresh. A file that cannot be read then is
@@ -613,25 +648,32 @@ void frmGV_Main::followRead()
     case ViewerData::FollowResult::Appended:
         break;
     }
-    const int firstChangedView = m_data.loadedToView(result.firstChanged);
-    const bool onlyAppended =
-        result.viewAppendOnly && (firstChangedView < 0 || firstChangedView >= shown);
-    if (!onlyAppended) {
-        // Points already drawn changed (a completed last line, lines out of time order): the
-        // whole view is handed over again.
-        PushChartData();
-        return;
+    try {
+        const int firstChangedView = m_data.loadedToView(result.firstChanged);
+        const bool onlyAppended =
+            result.viewAppendOnly && (firstChangedView < 0 || firstChangedView >= shown);
+        if (!onlyAppended) {
+            // Points already drawn changed (a completed last line, lines out of time order):
+            // the whole view is handed over again.
+            PushChartData();
+            return;
+        }
+        // The arrays may have moved as they grew: the chart is re-pointed even when the view
+        // itself did not grow, and reads only the new points.
+        m_chart->ChartAppendData(m_data.viewValues(ViewerData::PV),
+                                 m_data.viewValues(ViewerData::SV),
+                                 m_data.viewValues(ViewerData::MV), m_data.viewCount());
+        // Automatic scales take in the new points while the chart shows the end; a chart
+        // zoomed into earlier points keeps the user's zoom.
+        const bool showsEnd = m_chart->plot()->xAxis->range().upper >= m_data.viewCount() - 1;
+        if (result.viewExtended && m_scales.automatic() && showsEnd)
+            m_chart->ChartAutoScale();
+        refreshCursors();
+    } catch (const std::bad_alloc&) {
+        // No room to draw what was read: an empty chart, and no more reads to grow it.
+        m_chart->ChartSetData(nullptr, nullptr, nullptr, 0, {});
+        stopFollowing(OutOfMemory);
     }
-    // The arrays may have moved as they grew: the chart is re-pointed even when the view
-    // itself did not grow, and reads only the new points.
-    m_chart->ChartAppendData(m_data.viewValues(ViewerData::PV), m_data.viewValues(ViewerData::SV),
-                             m_data.viewValues(ViewerData::MV), m_data.viewCount());
-    // Automatic scales take in the new points while the chart shows the end; a chart zoomed
-    // into earlier points keeps the user's zoom.
-    const bool showsEnd = m_chart->plot()->xAxis->range().upper >= m_data.viewCount() - 1;
-    if (result.viewExtended && m_scales.automatic() && showsEnd)
-        m_chart->ChartAutoScale();
-    refreshCursors();
 }
 
 // ---- cursors -----------------------------------------------------------------------------

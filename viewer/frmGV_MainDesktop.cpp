@@ -54,22 +54,21 @@ void frmGV_Main::dropEvent(QDropEvent* event)
 
 void frmGV_Main::rememberRecent(const QString& path)
 {
-    const QStringList list = RecentFiles::added(m_recent, path, RecentMax);
+    // Merged into the list as stored now, so another viewer's entries are not undone. A list
+    // that cannot be stored still serves this run; it is not worth a message.
+    const QStringList list = RecentFiles::remember(m_recent, path, RecentMax);
     if (list == m_recent)
         return;
     m_recent = list;
-    // A list that cannot be stored still serves this run; it is not worth a message.
-    RecentFiles::save(m_recent);
     rebuildRecentMenu();
 }
 
 void frmGV_Main::forgetRecent(const QString& path)
 {
-    const QStringList list = RecentFiles::removed(m_recent, path);
+    const QStringList list = RecentFiles::forget(m_recent, path, RecentMax);
     if (list == m_recent)
         return;
     m_recent = list;
-    RecentFiles::save(m_recent);
     rebuildRecentMenu();
 }
 

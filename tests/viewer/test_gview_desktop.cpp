@@ -67,6 +67,8 @@ private slots:
     void recentMenuFollowsLoads();
     void recentMenuKeepsTheNewestEight();
     void recentEntryOfAVanishedFile();
+    void recentNamesTheFileThatWasOpened();
+    void recentKeepsAnotherViewersEntries();
 
     void drops_data();
     void drops();
@@ -372,6 +374,48 @@ void TestGViewDesktop::recentEntryOfAVanishedFile()
     waitForLoad();
     QCOMPARE(viewer()->data().loadedCount(), 6);
     QCOMPARE(viewer()->messages.size(), 1);
+}
+
+void TestGViewDesktop::recentNamesTheFileThatWasOpened()
+{
+    // "link" leads into real/sub, so "link/../x.DAT" is real/x.DAT to the system, while a
+    // tidy-up of the name alone would make it the other x.DAT beside the link.
+    QVERIFY(QDir(m_dir->path()).mkpath("real/sub"));
+    QVERIFY(QFile::link(m_dir->filePath("real/sub"), m_dir->filePath("link")));
+    const QString opened = dataFile("real/x.DAT", 7);
+    dataFile("x.DAT", 2);
+
+    viewer()->openDataFile(m_dir->filePath("link/../x.DAT"));
+    waitForLoad();
+    QCOMPARE(viewer()->data().loadedCount(), 7);
+    const QString real = QFileInfo(opened).canonicalFilePath();
+    QCOMPARE(viewer()->recentFiles(), QStringList{real});
+    QCOMPARE(RecentFiles::load(8), QStringList{real});
+}
+
+void TestGViewDesktop::recentKeepsAnotherViewersEntries()
+{
+    const QString a = dataFile("a.DAT");
+    const QString b = dataFile("b.DAT");
+    const QString c = dataFile("c.DAT");
+    viewer()->openDataFile(a);
+    waitForLoad();
+    QCOMPARE(RecentFiles::load(8), QStringList{a});
+
+    // Another viewer opens b and stores its list meanwhile.
+    QVERIFY(RecentFiles::save({b, a}));
+    viewer()->openDataFile(c);
+    waitForLoad();
+    QCOMPARE(RecentFiles::load(8), (QStringList{c, b, a}));
+    QCOMPARE(viewer()->recentFiles(), (QStringList{c, b, a}));
+
+    // A file that has gone leaves the list without taking the other viewer's entries along.
+    const QString gone = m_dir->filePath("gone.DAT");
+    QVERIFY(RecentFiles::save({gone, c, b, a}));
+    viewer()->openDataFile(gone);
+    waitForLoad();
+    QCOMPARE(RecentFiles::load(8), (QStringList{c, b, a}));
+    QCOMPARE(viewer()->recentFiles(), (QStringList{c, b, a}));
 }
 
 // ---- drops ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "AppDir.h"
 #include "ChartGraph.h"
 #include "ChartWidget.h"
+#include "CursorReadout.h"
 #include "FileBytes.h"
 #include "ViewerSettings.h"
 #include "frmGV_Main.h"
@@ -11,10 +12,12 @@
 #include <QDialog>
 #include <QFileSystemWatcher>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <qcustomplot.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,6 +57,15 @@ ChartGraph* pvGraph(frmGV_Main* viewer)
     return static_cast<ChartGraph*>(viewer->chart()->plot()->graph(0));
 }
 
+/// About 2 MB of lines: more than a 1 MB memory limit lets a read take at once.
+QByteArray twoMegabytes()
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < (2 << 20); i += 100)
+        bytes += minuteLines(i, 100);
+    return bytes;
+}
+
 /// The key of the vertical line labelled "A" or "B" on the chart, NaN when none is shown.
 double cursorLineAt(ChartWidget* chart, const QString& name)
 {
@@ -86,9 +98,15 @@ private slots:
     void automaticScalesTakeInTheEndOnly();
     void readsWaitForAnOpenDialog();
     void openDuringALoadWaitsForItsEnd();
+    void failedLoadKeepsTheFileShown_data();
+    void failedLoadKeepsTheFileShown();
+    void failuresInARowStopFollowing_data();
+    void failuresInARowStopFollowing();
 
     void cursorReadout_data();
     void cursorReadout();
+    void cursorDifferencesKeepTheValuesDecimals_data();
+    void cursorDifferencesKeepTheValuesDecimals();
     void cursorsSurviveRangeChanges();
     void cursorsOffClearThem();
 
@@ -112,6 +130,8 @@ void TestGViewFollow::init()
 
 void TestGViewFollow::cleanup()
 {
+    ViewerData::setMemoryLimit(-1);
+    ViewerData::setLineLimit(-1);
     delete m_viewer;
     m_viewer = nullptr;
     QFile::remove(m_path);
@@ -356,6 +376,116 @@ void TestGViewFollow::openDuringALoadWaitsForItsEnd()
     QFile::remove(other);
 }
 
+void TestGViewFollow::failedLoadKeepsTheFileShown_data()
+{
+    QTest::addColumn<bool>("fifo"); // else a file too large for the memory left
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("FIFO named .DAT") << true << "Not a regular file";
+    QTest::newRow("out of memory") << false << "Out of memory";
+}
+
+void TestGViewFollow::failedLoadKeepsTheFileShown()
+{
+    QFETCH(bool, fifo);
+    QFETCH(QString, reason);
+    QVERIFY(!load(minuteLines(0, 4)).isEmpty());
+    const QString other = m_dir.filePath("x.DAT");
+    if (fifo) {
+        QCOMPARE(mkfifo(QFile::encodeName(other).constData(), 0600), 0);
+    } else {
+        writeFileBytes(other, twoMegabytes());
+        ViewerData::setMemoryLimit(1 << 20);
+    }
+    m_viewer->openDataFile(other);
+    QTRY_COMPARE(m_viewer->messages.size(), 1);
+    QCOMPARE(m_viewer->messages.first(),
+             QDir::toNativeSeparators(other) + QLatin1Char('\n') + reason);
+    QCOMPARE(m_viewer->data().loadedCount(), 4);
+    QCOMPARE(m_viewer->data().loadedPath(), m_path);
+    QCOMPARE(m_viewer->statusPanel(1), QDir::toNativeSeparators(m_path));
+    QCOMPARE(pvGraph(m_viewer)->dataCount(), 4);
+    QFile::remove(other);
+}
+
+void TestGViewFollow::failuresInARowStopFollowing_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("stopsAfter"); // failed reads in a row
+    QTest::newRow("file gone") << 0 << "No such file or directory" << 3;
+    QTest::newRow("replaced by a FIFO") << 1 << "Not a regular file" << 3;
+    QTest::newRow("out of memory") << 2 << "Out of memory" << 3;
+    QTest::newRow("line limit") << 3 << "Too many lines" << 1;
+}
+
+void TestGViewFollow::failuresInARowStopFollowing()
+{
+    QFETCH(int, failure);
+    QFETCH(QString, reason);
+    QFETCH(int, stopsAfter);
+    QVERIFY(!load(minuteLines(0, 4)).isEmpty());
+    m_viewer->command("GF")->trigger();
+    QVERIFY(m_viewer->command("GF")->isChecked());
+    const auto fail = [&] {
+        if (failure == 3) {
+            ViewerData::setLineLimit(m_viewer->data().loadedCount() + 1);
+            appendBytes(m_path, minuteLines(100, 2));
+            return;
+        }
+        if (failure == 2) {
+            appendBytes(m_path, twoMegabytes());
+            ViewerData::setMemoryLimit(1 << 20);
+            return;
+        }
+        QVERIFY(QFile::remove(m_path));
+        if (failure == 1)
+            QCOMPARE(mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    };
+    const auto mend = [&] {
+        ViewerData::setMemoryLimit(-1);
+        ViewerData::setLineLimit(-1);
+        if (failure < 2) {
+            QFile::remove(m_path);
+            writeFileBytes(m_path, minuteLines(0, 4));
+        }
+    };
+
+    // Failures short of the limit, then a good read: the count starts again.
+    if (stopsAfter > 1) {
+        fail();
+        for (int i = 1; i < stopsAfter; ++i)
+            m_viewer->followRead();
+        QVERIFY(m_viewer->command("GF")->isChecked());
+        mend();
+        m_viewer->followRead();
+    }
+    const int count = m_viewer->data().loadedCount();
+    QVERIFY(count >= 4);
+    const int drawn = pvGraph(m_viewer)->dataCount();
+    QCOMPARE(drawn, m_viewer->data().viewCount());
+
+    fail();
+    for (int i = 1; i < stopsAfter; ++i)
+        m_viewer->followRead();
+    QVERIFY(m_viewer->command("GF")->isChecked());
+    QVERIFY(m_viewer->statusBar()->currentMessage().isEmpty());
+    m_viewer->followRead();
+    QVERIFY(!m_viewer->command("GF")->isChecked());
+    QVERIFY(m_viewer->statusBar()->currentMessage().contains(reason));
+    QVERIFY(m_viewer->messages.isEmpty());
+    QCOMPARE(m_viewer->data().loadedCount(), count);
+    QCOMPARE(pvGraph(m_viewer)->dataCount(), drawn);
+
+    // Off means off: no more reads, even once the file can be read again.
+    mend();
+    QTest::qWait(frmGV_Main::FollowPollMs + 200);
+    QCOMPARE(m_viewer->data().loadedCount(), count);
+    // Turned on again by the user, it reads at once and the reason goes.
+    m_viewer->command("GF")->trigger();
+    QVERIFY(m_viewer->statusBar()->currentMessage().isEmpty());
+    QVERIFY(m_viewer->data().loadedCount() >= 4);
+}
+
 void TestGViewFollow::cursorReadout_data()
 {
     QTest::addColumn<int>("mode"); // 0 Date/Time, 1 Time, 2 Elapsed
@@ -418,6 +548,47 @@ void TestGViewFollow::cursorReadout()
         QVERIFY(qIsNaN(cursorLineAt(chart, "A")));
     if (b >= 0)
         QCOMPARE(cursorLineAt(chart, "B"), double(b));
+}
+
+void TestGViewFollow::cursorDifferencesKeepTheValuesDecimals_data()
+{
+    // Point A at 10:00:00 and point B `seconds` later, each given as "SV\tPV\tMV".
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("expected"); // the B-A part of the read-out
+    QTest::newRow("50 to 50.1") << QByteArray("30\t50\t50") << QByteArray("30\t50.1\t50.1") << 60
+                                << "B-A 0:01:00  PV 0.1  SV 0  MV 0.1  PV/min 0.1";
+    QTest::newRow("negative") << QByteArray("30.5\t50.1\t-1.5") << QByteArray("30\t50\t-1.8") << 60
+                              << "B-A 0:01:00  PV -0.1  SV -0.5  MV -0.3  PV/min -0.1";
+    QTest::newRow("decimals of B") << QByteArray("30\t1000\t0") << QByteArray("30\t1000.35\t0.125")
+                                   << 60 << "B-A 0:01:00  PV 0.35  SV 0  MV 0.125  PV/min 0.35";
+    QTest::newRow("decimals of A")
+        << QByteArray("30\t100.05\t250") << QByteArray("30\t100.1\t251.35") << 60
+        << "B-A 0:01:00  PV 0.05  SV 0  MV 1.35  PV/min 0.05";
+    QTest::newRow("integers") << QByteArray("1000\t-7\t123456789")
+                              << QByteArray("998\t3\t123456790") << 120
+                              << "B-A 0:02:00  PV 10  SV -2  MV 1  PV/min 5";
+    QTest::newRow("exponent forms") << QByteArray("1E+20\t1.0001E-05\t5.0001E-05")
+                                    << QByteArray("3E+20\t1.0003E-05\t5.0004E-05") << 0
+                                    << "B-A 0:00:00  PV 2E-09  SV 2E+20  MV 3E-09  PV/min ---";
+    QTest::newRow("rate of a third") << QByteArray("30\t20\t0") << QByteArray("30\t21\t0") << 180
+                                     << "B-A 0:03:00  PV 1  SV 0  MV 0  PV/min 0.333";
+    QTest::newRow("falling rate") << QByteArray("30\t22\t0") << QByteArray("30\t20\t0") << 420
+                                  << "B-A 0:07:00  PV -2  SV 0  MV 0  PV/min -0.286";
+}
+
+void TestGViewFollow::cursorDifferencesKeepTheValuesDecimals()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(int, seconds);
+    QFETCH(QString, expected);
+    const QByteArray timeB = QTime(10, 0).addSecs(seconds).toString("HH:mm:ss").toLatin1();
+    QVERIFY(!load("2011-03-17\t10:00:00\t" + a + "\r\n2011-03-17\t" + timeB + "\t" + b + "\r\n")
+                 .isEmpty());
+    const QString text = CursorReadout::text(m_viewer->data(), 0, 1);
+    QCOMPARE(text.mid(text.indexOf("B-A ")), expected);
 }
 
 void TestGViewFollow::cursorsSurviveRangeChanges()

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -151,6 +152,11 @@ private slots:
     void largeFileInParts();
     void unreadableFileFailsTheSameInParts_data();
     void unreadableFileFailsTheSameInParts();
+    void overlongLineIsABadLine_data();
+    void overlongLineIsABadLine();
+    void outOfMemoryKeepsTheData_data();
+    void outOfMemoryKeepsTheData();
+    void blankLinesDoNotSizeTheArrays();
 
 private:
     QString dataPath() const { return m_dir->filePath(QStringLiteral("data.txt")); }
@@ -171,6 +177,7 @@ void TestViewerLoad::init()
 void TestViewerLoad::cleanup()
 {
     ViewerData::setLoadParts(0);
+    ViewerData::setMemoryLimit(-1);
 }
 
 void TestViewerLoad::load(ViewerData& data, const QByteArray& bytes)
@@ -658,13 +665,20 @@ void TestViewerLoad::unreadableFileFailsTheSameInParts_data()
 {
     QTest::addColumn<QString>("path"); // relative to the temporary folder
 
-    QTest::newRow("missing file") << "no such file.txt";
-    QTest::newRow("folder") << ".";
+    QTest::addColumn<bool>("fifo");     // made as a FIFO (no writer: opening it would wait)
+
+    QTest::newRow("missing file") << "no such file.txt" << false;
+    QTest::newRow("folder") << "." << false;
+    QTest::newRow("FIFO") << "x.DAT" << true;
+    QTest::newRow("endless device") << "/dev/zero" << false;
 }
 
 void TestViewerLoad::unreadableFileFailsTheSameInParts()
 {
     QFETCH(QString, path);
+    QFETCH(bool, fifo);
+    if (fifo)
+        QCOMPARE(mkfifo(QFile::encodeName(m_dir->filePath(path)).constData(), 0600), 0);
     ViewerData data;
     load(data, at("10:00:00", 1) + at("10:00:10", 2));
     if (QTest::currentTestFailed())
@@ -684,6 +698,136 @@ void TestViewerLoad::unreadableFileFailsTheSameInParts()
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
         QCOMPARE(data.loadedPath(), dataPath());
     }
+
+    // A followed file replaced by it fails the follow read the same way.
+    QVERIFY(QFile::remove(dataPath()));
+    if (fifo)
+        QVERIFY(QFile::rename(m_dir->filePath(path), dataPath()));
+    else if (!QFile::link(QFileInfo(m_dir->filePath(path)).absoluteFilePath(), dataPath()))
+        QSKIP("no symbolic link");
+    const ViewerData::FollowResult followed = data.FollowDataFile();
+    QCOMPARE(followed.kind, Kind::Failed);
+    QVERIFY(!followed.error.isEmpty());
+    QCOMPARE(data.loadedCount(), 2);
+}
+
+void TestViewerLoad::overlongLineIsABadLine_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("kept");
+
+    // Five good fields, the last padded with blanks (read as 3 by the leading-number rule).
+    const auto padded = [](std::size_t length) {
+        QByteArray bytes = line("2011-03-17", "10:00:05");
+        bytes.chop(2);
+        return bytes + QByteArray(qsizetype(length) - bytes.size(), ' ');
+    };
+    const QByteArray before = at("10:00:00", 1);
+    const QByteArray after = at("10:00:10", 2);
+    const std::size_t most = ViewerData::MaxLineBytes;
+    QTest::newRow("longest kept") << before + padded(most) + "\n" + after << 3;
+    QTest::newRow("one byte more") << before + padded(most + 1) + "\n" + after << 2;
+    QTest::newRow("longer than a read") << before + padded(5 << 20) + "\n" + after << 2;
+    QTest::newRow("last line, no line end") << before + after + padded(most + 1) << 2;
+}
+
+void TestViewerLoad::overlongLineIsABadLine()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, kept);
+    for (int parts : {1, 2}) {
+        // With two parts the cut falls just after the first line.
+        ViewerData::setLoadParts(parts, parts > 1 ? 10 : -1);
+        ViewerData data;
+        load(data, file);
+        QCOMPARE(data.loadedCount(), kept);
+        QCOMPARE(data.value(ViewerData::PV, kept - 1), 2.0); // the line after it
+    }
+
+    // Appended to a followed file, the same lines give the same points.
+    ViewerData::setLoadParts(1);
+    ViewerData followed;
+    load(followed, QByteArray());
+    appendBytes(dataPath(), file);
+    const ViewerData::FollowResult read = followed.FollowDataFile();
+    QCOMPARE(read.kind, Kind::Appended);
+    QCOMPARE(followed.loadedCount(), kept);
+    QString differs = difference(freshLoad(), followed);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    // The bytes kept to see a rewrite are those of the file, dropped line and all: one more
+    // line is an append, not a rewrite.
+    appendBytes(dataPath(), at("10:00:20", 3));
+    QCOMPARE(followed.FollowDataFile().kind, Kind::Appended);
+    differs = difference(freshLoad(), followed);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+}
+
+void TestViewerLoad::outOfMemoryKeepsTheData_data()
+{
+    QTest::addColumn<int>("parts"); // 0: a follow read
+    QTest::newRow("one part") << 1;
+    QTest::newRow("three parts") << 3;
+    QTest::newRow("follow read") << 0;
+}
+
+void TestViewerLoad::outOfMemoryKeepsTheData()
+{
+    QFETCH(int, parts);
+    ViewerData data;
+    load(data, at("10:00:00", 1) + at("10:00:10", 2));
+    if (QTest::currentTestFailed())
+        return;
+    const ViewerData before = data;
+
+    // About 2 MB of lines, read with no array or buffer allowed above 1 MB.
+    QByteArray more;
+    for (int i = 0; more.size() < (2 << 20); ++i)
+        more += at("10:00:20", i);
+    if (parts > 0)
+        writeFileBytes(m_dir->filePath("big.txt"), more);
+    else
+        appendBytes(dataPath(), more);
+    ViewerData::setLoadParts(std::max(parts, 1), parts > 1 ? 1 << 20 : -1);
+    ViewerData::setMemoryLimit(1 << 20);
+
+    QString error;
+    if (parts > 0) {
+        QVERIFY(!data.LoadDataFile(m_dir->filePath("big.txt"), &error));
+    } else {
+        const ViewerData::FollowResult read = data.FollowDataFile();
+        QCOMPARE(read.kind, Kind::Failed);
+        QVERIFY(!read.lasting);
+        error = read.error;
+    }
+    QCOMPARE(error, QStringLiteral("Out of memory"));
+    const QString changed = difference(before, data);
+    QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    QCOMPARE(data.loadedPath(), dataPath());
+
+    // With the memory there, the same read succeeds.
+    ViewerData::setMemoryLimit(-1);
+    if (parts > 0)
+        QVERIFY(data.LoadDataFile(m_dir->filePath("big.txt"), &error));
+    else
+        QCOMPARE(data.FollowDataFile().kind, Kind::Appended);
+    QCOMPARE(data.loadedCount(), int(more.count('\n')) + (parts > 0 ? 0 : 2));
+}
+
+void TestViewerLoad::blankLinesDoNotSizeTheArrays()
+{
+    // A first MB of empty lines, then ordinary ones: sized by the empty lines the arrays would
+    // take some 30 MB each, where the data needs a small fraction of that.
+    QByteArray file(1 << 20, '\n');
+    int lines = 0;
+    while (file.size() < (3 << 20)) {
+        file += at("10:00:00", lines);
+        ++lines;
+    }
+    ViewerData::setLoadParts(1);
+    ViewerData::setMemoryLimit(8 << 20);
+    ViewerData data;
+    load(data, file);
+    QCOMPARE(data.loadedCount(), lines);
 }
 
 QTEST_GUILESS_MAIN(TestViewerLoad)
