@@ -984,13 +984,19 @@ bool ChartWidget::ChartPrint(QPrinter* printer, double top, double bottom, doubl
     printer->setPageOrientation(orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait);
     printer->setFullPage(true);
-    auto inches = [](double value) {
-        return std::isfinite(value) ? std::clamp(value, 0.0, 50.0) : 0.0;
+    // Each side keeps the larger of the margin asked for and the edge this printer cannot
+    // reach, so nothing of the chart falls off a real printer's page.
+    QPageLayout layout = printer->pageLayout();
+    layout.setUnits(QPageLayout::Inch);
+    const QMarginsF least = layout.minimumMargins();
+    auto inches = [](double value, double atLeast) {
+        return std::max(std::isfinite(value) ? std::clamp(value, 0.0, 50.0) : 0.0, atLeast);
     };
     const double dpi = printer->resolution();
-    const QRectF page = printer->paperRect(QPrinter::DevicePixel)
-                            .adjusted(inches(left) * dpi, inches(top) * dpi, -inches(right) * dpi,
-                                      -inches(bottom) * dpi);
+    const QRectF page =
+        printer->paperRect(QPrinter::DevicePixel)
+            .adjusted(inches(left, least.left()) * dpi, inches(top, least.top()) * dpi,
+                      -inches(right, least.right()) * dpi, -inches(bottom, least.bottom()) * dpi);
     if (page.width() < 1 || page.height() < 1)
         return false;
     QCPPainter painter;

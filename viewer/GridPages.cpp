@@ -106,14 +106,22 @@ GridPages::GridPages(const QAbstractItemModel* model, const QList<double>& colum
     if (m_bands.isEmpty())
         m_bands.append({0, -1});
 
-    double gridHeight = area.height();
+    double blocks = 0;
     if (!m_header.isEmpty())
-        gridHeight -= m_header.height() + BlockGap;
+        blocks += m_header.height() + BlockGap;
     if (!m_footer.isEmpty())
-        gridHeight -= m_footer.height() + BlockGap;
+        blocks += m_footer.height() + BlockGap;
     if (m_setup.columnHeadings)
-        gridHeight -= m_rowHeight;
+        blocks += m_rowHeight;
+    const double gridHeight = area.height() - blocks;
     m_rowsPerPage = std::max(1, int(std::floor(gridHeight / m_rowHeight)));
+
+    // Measured on the paper itself, not on the area, which never shrinks below a half inch.
+    const QSizeF paper = paperTwips(m_setup);
+    const double freeWidth = paper.width() - nonNegative(m_setup.left) - nonNegative(m_setup.right);
+    const double freeHeight =
+        paper.height() - nonNegative(m_setup.top) - nonNegative(m_setup.bottom);
+    m_hasRoom = freeWidth >= m_rowHeadingWidth + MinimumArea && freeHeight >= blocks + m_rowHeight;
     m_rowPages = std::max(1, int((qint64(m_rows) + m_rowsPerPage - 1) / m_rowsPerPage));
 }
 

@@ -50,6 +50,11 @@ public:
 
     int rowsPerPage() const { return m_rowsPerPage; }
 
+    /// Whether the paper less its margins holds the header, the footer, the column headings
+    /// and one row, with the row headings and a half inch beside them. When it does not, the
+    /// layout still runs (one row a page, blocks overlapping) but is not worth printing.
+    bool hasRoom() const { return m_hasRoom; }
+
     /// Prints pages `from`..`to` (1-based, inclusive, clamped to the document) onto the
     /// device, one sheet each, after setting its page layout to the paper. For a printer,
     /// set full-page mode first so the origin is the paper's corner. `progress` is told
@@ -79,4 +84,5 @@ private:
     int m_rows = 0;
     int m_rowsPerPage = 1;
     int m_rowPages = 1;
+    bool m_hasRoom = true;
 };

@@ -13,18 +13,25 @@ QString FontDefinition(int number, int points)
     return QStringLiteral("/fn\"Arial\" /fz\"%1\"/fb1 /fi0 /fu0 /fk0 /fs%2").arg(points).arg(number);
 }
 
+QString Literal(const QString& text)
+{
+    QString codes = text;
+    codes.replace(QLatin1Char('/'), QLatin1String("//"));
+    return codes;
+}
+
 QString HeaderString(const QString& header, const QString& printDate)
 {
     QString codes = FontDefinition(1, 20) + FontDefinition(2, 12) + QStringLiteral("/f1/c") +
-                    header + QStringLiteral("/n/n/n/n/n/f2/rPage #/p/n");
+                    Literal(header) + QStringLiteral("/n/n/n/n/n/f2/rPage #/p/n");
     if (!printDate.isEmpty())
-        codes += printDate;
+        codes += Literal(printDate);
     return codes;
 }
 
 QString FooterString(const QString& footer)
 {
-    return FontDefinition(3, 16) + QStringLiteral("/f3/c") + footer;
+    return FontDefinition(3, 16) + QStringLiteral("/f3/c") + Literal(footer);
 }
 
 QString FontFamily(const QString& name)
@@ -103,6 +110,11 @@ private:
     bool code()
     {
         const QChar c = at(m_i + 1);
+        if (c == QLatin1Char('/')) {
+            m_pending += QLatin1Char('/');
+            m_i += 2;
+            return true;
+        }
         if (c == QLatin1Char('l') || c == QLatin1Char('c') || c == QLatin1Char('r')) {
             flush();
             m_slot = c == QLatin1Char('l')   ? CodeText::Left

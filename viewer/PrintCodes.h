@@ -13,18 +13,22 @@ class QPainter;
 /// /fz"20" (size in points), /fb1 /fi0 /fu0 /fk0 (bold, italic, underline, strike-out on or
 /// off), /fsN (store as font N). /f1, /f2, /f3 select a stored font for the text after it.
 /// /l, /c and /r put the text after them at the left, in the centre or at the right of the
-/// line; /n ends the line (the next starts at the left again); /p is the page number. Any
-/// other text, "Page #" included, is printed as it stands.
+/// line; /n ends the line (the next starts at the left again); /p is the page number; // is
+/// one slash printed as it stands. Any other text, "Page #" included, is printed as it stands.
 namespace PrintCodes {
+
+/// `text` as codes that print it exactly as it stands: every slash doubled, so that words
+/// the user typed ("Batch/Plant 2", "A/C") never act as codes.
+QString Literal(const QString& text);
 
 /// "/fn"Arial" /fz"<points>"/fb1 /fi0 /fu0 /fk0 /fs<number>": bold, upright, plain.
 QString FontDefinition(int number, int points);
 
 /// Font 1 (20 pt), font 2 (12 pt), "/f1/c" + header + "/n/n/n/n/n/f2/rPage #/p/n", then the
-/// print date when there is one.
+/// print date when there is one. The header and the date print literally (see Literal).
 QString HeaderString(const QString& header, const QString& printDate);
 
-/// Font 3 (16 pt), "/f3/c" + footer.
+/// Font 3 (16 pt), "/f3/c" + footer; the footer prints literally.
 QString FooterString(const QString& footer);
 
 /// The family a font name of the codes stands for on this system: "Arial" is printed in the

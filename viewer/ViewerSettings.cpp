@@ -72,6 +72,25 @@ bool ScaleTable::save() const
     return saveTexts("HSM.CFG", cells);
 }
 
+bool ScaleTable::saveColumns(std::initializer_list<Column> columns, int* errorNumber,
+                             QString* errorText) const
+{
+    // Re-read just before writing: the dialogs change a few columns each, and a second viewer
+    // may have saved the others since this one started. Writing this viewer's whole copy would
+    // bring back its old values.
+    ScaleTable current;
+    if (!current.load())
+        current = *this;
+    for (Column column : columns) {
+        if (column >= 0 && column < ColumnCount)
+            current.cells[column] = cells[column];
+    }
+    TableData table = emptyRow(ColumnCount);
+    for (int i = 0; i < ColumnCount; ++i)
+        table.setText(1, i + 1, current.cells[i]);
+    return TableFile::save(cfgPath("HSM.CFG"), table, errorText, errorNumber);
+}
+
 bool DisplaySwitchTable::seriesVisible(int series) const
 {
     if (series < 0 || series >= int(cells.size()) - 1)

@@ -4,10 +4,11 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
 #include <optional>
 
-/// The viewer's stored settings, each mirrored by a file under <appdir>/CFG. Every table is
-/// saved whole; a file that is missing or cannot be read leaves the defaults.
+/// The viewer's stored settings, each mirrored by a file under <appdir>/CFG. A file that is
+/// missing or cannot be read leaves the defaults.
 namespace ViewerSettings {
 
 /// HSM.CFG: Y1 min, Y1 max, Y2 min, Y2 max, title, print margins top, bottom, left, right (mm).
@@ -36,6 +37,11 @@ struct ScaleTable
     /// False (and the defaults kept) when the file is missing or unreadable.
     bool load();
     bool save() const;
+    /// Stores only `columns` of this table into the file as it is now, leaving the other
+    /// columns as another viewer may have saved them meanwhile (the whole table when the file
+    /// cannot be read). On failure `errorNumber` and `errorText` (when given) say why.
+    bool saveColumns(std::initializer_list<Column> columns, int* errorNumber = nullptr,
+                     QString* errorText = nullptr) const;
 };
 
 /// GDisp.CFG: "CH", "PV", "SV", "MV" switches of the one channel, each "1" or "0".

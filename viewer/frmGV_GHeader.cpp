@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 frmGV_GHeader::frmGV_GHeader(ChartWidget* chart, ViewerSettings::ScaleTable* table,
@@ -44,9 +45,19 @@ void frmGV_GHeader::accept()
 {
     const QString text = m_title->text();
     m_table->cells[ViewerSettings::ScaleTable::Title] = text;
-    // The chart shows the new title for this run even when the file cannot be written.
-    m_table->save();
+    // Only the title is stored, onto the file as it is now, so a second viewer's scales and
+    // margins are kept. The chart shows the new title for this run even when the file cannot
+    // be written, but the user is told that it will be gone at the next start.
+    int errorNumber = 0;
+    QString errorText;
+    if (!m_table->saveColumns({ViewerSettings::ScaleTable::Title}, &errorNumber, &errorText))
+        showMessage(QStringLiteral("%1 : %2").arg(errorNumber).arg(errorText));
     m_chart->ChartSetTitle(ChartWidget::TitlePosition::Top, text);
     m_chart->ChartRefresh();
     QDialog::accept();
+}
+
+void frmGV_GHeader::showMessage(const QString& text)
+{
+    QMessageBox::information(this, windowTitle(), text);
 }

@@ -19,6 +19,10 @@ public:
 
     void accept() override;
 
+protected:
+    /// Shown in a message box; a test answers it.
+    virtual void showMessage(const QString& text);
+
 private:
     ChartWidget* m_chart;
     ViewerSettings::ScaleTable* m_table;

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -56,7 +57,19 @@ void frmGV_PMargin::accept()
 {
     for (int row = 0; row < 4; ++row)
         m_table->cells[Rows[row].column] = m_fields[row]->text();
-    // The margins apply to this run's prints even when the file cannot be written.
-    m_table->save();
+    // Only the margins are stored, onto the file as it is now, so a second viewer's scales
+    // and title are kept. The margins apply to this run's prints even when the file cannot be
+    // written, but the user is told that they will be gone at the next start.
+    int errorNumber = 0;
+    QString errorText;
+    if (!m_table->saveColumns(
+            {Table::MarginTop, Table::MarginBottom, Table::MarginLeft, Table::MarginRight},
+            &errorNumber, &errorText))
+        showMessage(QStringLiteral("%1 : %2").arg(errorNumber).arg(errorText));
     QDialog::accept();
+}
+
+void frmGV_PMargin::showMessage(const QString& text)
+{
+    QMessageBox::information(this, windowTitle(), text);
 }

@@ -16,6 +16,10 @@ public:
 
     void accept() override;
 
+protected:
+    /// Shown in a message box; a test answers it.
+    virtual void showMessage(const QString& text);
+
 private:
     ViewerSettings::ScaleTable* m_table;
     QLineEdit* m_fields[4];

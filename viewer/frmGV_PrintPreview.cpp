@@ -20,6 +20,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -62,6 +63,12 @@ void keepDigits(QLineEdit* edit)
         edit->setText(digits);
         edit->setCursorPosition(cursor);
     });
+}
+
+QString NoRoomMessage()
+{
+    return QStringLiteral(
+        "The print margins leave no room for the header, the footer and one row on the page.");
 }
 
 int number(const QLineEdit* edit)
@@ -111,8 +118,10 @@ frmGV_PrintPreview::frmGV_PrintPreview(QAbstractItemView* grid, const QString& k
     loadSettings();
     applyViewMode();
     composeSettings();
-    applyMargins();
     m_setup.orientation = m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    // Stored margins that leave no room (written by hand or by an older build) are refused
+    // and give way to none; the file keeps them until the next change is saved.
+    applyMargins();
     redraw();
     m_fromPage->setText(QStringLiteral("1"));
     m_toPage->setText(QString::number(m_preview->pageCount()));
@@ -135,7 +144,10 @@ frmGV_PrintPreview::frmGV_PrintPreview(QAbstractItemView* grid, const QString& k
             });
     connect(findChild<QPushButton*>(QStringLiteral("btnMarginApply")), &QPushButton::clicked,
             this, [this] {
-                applyMargins();
+                if (!applyMargins()) {
+                    showMessage(NoRoomMessage());
+                    return;
+                }
                 redraw();
                 save();
             });
@@ -149,8 +161,18 @@ frmGV_PrintPreview::frmGV_PrintPreview(QAbstractItemView* grid, const QString& k
     connect(m_header, &QLineEdit::returnPressed, this, applyTexts);
     connect(m_footer, &QLineEdit::returnPressed, this, applyTexts);
     connect(m_landscape, &QRadioButton::toggled, this, [this] {
+        const QPageLayout::Orientation previous = m_setup.orientation;
         m_setup.orientation =
             m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
+        if (!hasRoom()) {
+            // Margins that fit one direction may leave no room in the other: the turn is
+            // refused as such margins are.
+            m_setup.orientation = previous;
+            const QSignalBlocker blocker(m_landscape);
+            (previous == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
+            showMessage(NoRoomMessage());
+            return;
+        }
         redraw();
         save();
     });
@@ -350,12 +372,30 @@ void frmGV_PrintPreview::composeSettings()
         m_setup.rowHeadings = m_setup.shadows = true;
 }
 
-void frmGV_PrintPreview::applyMargins()
+bool frmGV_PrintPreview::applyMargins()
 {
+    // Tried on the printer's paper before they are taken: margins that leave no room for the
+    // header, the footer and one row would make a page per row with the blocks overlapping,
+    // or pages with nothing on them. Refused, the fields go back to the margins in use.
+    const GridPrintSetup previous = m_setup;
     m_setup.top = MillimetresToTwips(number(m_margins[0]));
     m_setup.bottom = MillimetresToTwips(number(m_margins[1]));
     m_setup.left = MillimetresToTwips(number(m_margins[2]));
     m_setup.right = MillimetresToTwips(number(m_margins[3]));
+    if (!hasRoom()) {
+        m_setup = previous;
+        for (int i = 0; i < 4; ++i)
+            m_margins[i]->setText(m_appliedMargins[i]);
+        return false;
+    }
+    for (int i = 0; i < 4; ++i)
+        m_appliedMargins[i] = m_margins[i]->text();
+    return true;
+}
+
+bool frmGV_PrintPreview::hasRoom() const
+{
+    return GridPages(m_grid->model(), columnChars(), printerSetup()).hasRoom();
 }
 
 QList<double> frmGV_PrintPreview::columnChars() const
@@ -457,6 +497,11 @@ void frmGV_PrintPreview::print()
         (chosen == QPageLayout::Landscape ? m_landscape : m_portrait)->setChecked(true);
     else if (!printer->pageLayout().pageSize().isEquivalentTo(paper))
         redraw();
+    if (!m_pages->hasRoom()) {
+        // The paper chosen is too small for the margins: nothing is printed.
+        showMessage(NoRoomMessage());
+        return;
+    }
 
     int first = 1;
     int last = m_pages->pageCount();

@@ -50,8 +50,10 @@ private:
     void loadSettings();
     void applyViewMode();
     void composeSettings();
-    void applyMargins();
+    bool applyMargins();
     GridPrintSetup printerSetup() const;
+    /// Whether the pages laid out with the current setup on the printer's paper have room.
+    bool hasRoom() const;
     void redraw();
     void showPageNumbers();
     void save();
@@ -79,6 +81,9 @@ private:
     QWidget* m_percentage = nullptr;
     QComboBox* m_percent = nullptr;
     QLineEdit* m_margins[4] = {}; ///< top, bottom, left, right
+    /// The fields' text when the margins in use were applied; a refused change returns to it.
+    QString m_appliedMargins[4] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                   QStringLiteral("0")};
     QRadioButton* m_landscape = nullptr;
     QRadioButton* m_portrait = nullptr;
     QRadioButton* m_all = nullptr;

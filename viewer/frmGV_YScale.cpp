@@ -89,7 +89,8 @@ void frmGV_YScale::accept()
     applyLimits(m_chart, ChartWidget::Axis::Y2, m_y2Min->text(), m_y2Max->text());
     m_chart->ChartRefresh();
 
-    // The new limits hold for this run even when the file cannot be written.
-    m_table->save();
+    // Only the limits are stored, onto the file as it is now, so a second viewer's title and
+    // margins are kept. The new limits hold for this run even when the file cannot be written.
+    m_table->saveColumns({Table::Y1Min, Table::Y1Max, Table::Y2Min, Table::Y2Max});
     QDialog::accept();
 }

@@ -1,13 +1,17 @@
-// The graph's print and its margins: the "Print Margin Setup" dialog against HSM.CFG, and the
-// chart printed through the main window to a PDF that is read back: one landscape page, drawn
-// as vectors, inside the margins, and said aloud when nothing could be printed.
+// The graph's print and its margins: "Print Margin Setup" and the other dialogs that store
+// HSM.CFG, and the chart printed through the main window to a PDF that is read back: one
+// landscape page, drawn as vectors, inside the margins and the printer's unprintable border,
+// and said aloud when nothing could be printed.
 #include "AppDir.h"
 #include "ChartWidget.h"
 #include "FileBytes.h"
 #include "PreviewSettings.h"
+#include "TableFile.h"
 #include "ViewerSettings.h"
+#include "frmGV_GHeader.h"
 #include "frmGV_Main.h"
 #include "frmGV_PMargin.h"
+#include "frmGV_YScale.h"
 
 #include <QDialog>
 #include <QDir>
@@ -35,6 +39,8 @@ class Viewer : public frmGV_Main
 {
 public:
     QString pdfPath;
+    /// The edges the chosen printer cannot reach (mm: left, top, right, bottom).
+    QMarginsF printerMinimum;
     bool choosePrinterAnswer = true;
     int printerChoices = 0;
     int printerResolution = 0;
@@ -54,8 +60,23 @@ protected:
         printerResolution = printer->resolution();
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdfPath);
+        if (!printerMinimum.isNull())
+            printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                               printerMinimum, QPageLayout::Millimeter,
+                                               printerMinimum));
         return choosePrinterAnswer;
     }
+    void showMessage(const QString& text) override { messages << text; }
+};
+
+/// The margin and title dialogs with their messages collected instead of shown.
+template <typename Dialog> class Answered : public Dialog
+{
+public:
+    using Dialog::Dialog;
+    QStringList messages;
+
+protected:
     void showMessage(const QString& text) override { messages << text; }
 };
 
@@ -133,10 +154,15 @@ private slots:
     void marginFieldTakesMillimetres();
     void marginInches_data();
     void marginInches();
+    void failedSaveOfTheScalesIsReported_data();
+    void failedSaveOfTheScalesIsReported();
+    void twoViewersKeepEachOthersScaleChanges();
 
     // The print.
     void printsOneLandscapePageOfVectors();
     void printKeepsInsideTheMarginsSetInTheDialog();
+    void printKeepsOffThePrintersUnprintableBorder_data();
+    void printKeepsOffThePrintersUnprintableBorder();
     void printLeavesTheChartOnScreenAsItWas();
     void cancelledPrinterChoiceWritesNothing();
     void printThatCannotStartIsSaidAloud_data();
@@ -159,6 +185,7 @@ void TestGraphPrint::init()
 void TestGraphPrint::cleanup()
 {
     QDir(m_dir.filePath("CFG")).removeRecursively();
+    QFile::remove(m_dir.filePath("CFG")); // a plain file standing in for the folder
     for (const QString& name : QDir(m_dir.path()).entryList({"*.pdf", "*.DAT"}, QDir::Files))
         QFile::remove(m_dir.filePath(name));
 }
@@ -293,6 +320,86 @@ void TestGraphPrint::marginInches()
     QTEST(MillimetresToInches(millimetres), "inches");
 }
 
+void TestGraphPrint::failedSaveOfTheScalesIsReported_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("margins") << "frmGV_PMargin";
+    QTest::newRow("title") << "frmGV_GHeader";
+}
+
+void TestGraphPrint::failedSaveOfTheScalesIsReported()
+{
+    QFETCH(QString, dialog);
+    // A plain file where the CFG folder belongs: nothing can be saved there, even as root.
+    QDir(m_dir.filePath("CFG")).removeRecursively();
+    writeFileBytes(m_dir.filePath("CFG"), "not a folder");
+    // The words and number the system gives for this failure, as the data-list preview shows.
+    int errorNumber = 0;
+    QString errorText;
+    QVERIFY(!TableFile::save(m_dir.filePath("CFG/HSM.CFG"), TableData{}, &errorText, &errorNumber));
+    QVERIFY(!errorText.isEmpty());
+
+    ScaleTable table;
+    ChartWidget chart;
+    QStringList messages;
+    if (dialog == "frmGV_PMargin") {
+        Answered<frmGV_PMargin> margins(&table);
+        field(margins, "txtTop")->setText("12");
+        margins.accept();
+        QCOMPARE(margins.result(), int(QDialog::Accepted));
+        messages = margins.messages;
+        // The margins still serve this run's prints.
+        QCOMPARE(table.cells[ScaleTable::MarginTop], QStringLiteral("12"));
+    } else {
+        Answered<frmGV_GHeader> title(&chart, &table);
+        field(title, "txtTitle")->setText("Kiln 3");
+        title.accept();
+        QCOMPARE(title.result(), int(QDialog::Accepted));
+        messages = title.messages;
+        QCOMPARE(chart.ChartGetTitle(ChartWidget::TitlePosition::Top), QStringLiteral("Kiln 3"));
+    }
+    QCOMPARE(messages, QStringList{QString("%1 : %2").arg(errorNumber).arg(errorText)});
+}
+
+void TestGraphPrint::twoViewersKeepEachOthersScaleChanges()
+{
+    storeScales("Old title", {"1", "2", "3", "4"});
+    // Both viewers read the file at their start.
+    ScaleTable first;
+    ScaleTable second;
+    QVERIFY(first.load());
+    QVERIFY(second.load());
+    ChartWidget chart;
+
+    // The second changes the title, then the first the margins: neither undoes the other.
+    Answered<frmGV_GHeader> title(&chart, &second);
+    field(title, "txtTitle")->setText("New title");
+    title.accept();
+    Answered<frmGV_PMargin> margins(&first);
+    for (const char* name : MarginFields)
+        field(margins, name)->setText("9");
+    margins.accept();
+    QCOMPARE(title.messages + margins.messages, QStringList());
+
+    ScaleTable stored;
+    QVERIFY(stored.load());
+    QCOMPARE(stored.cells[ScaleTable::Title], QStringLiteral("New title"));
+    QCOMPARE(marginTexts(stored), (QStringList{"9", "9", "9", "9"}));
+
+    // The second then sets the Y scales from its old copy, and the first a title from its
+    // own: each keeps what the other stored.
+    frmGV_YScale scales(&chart, &second);
+    scales.findChild<QLineEdit*>("txtY1Max")->setText("250");
+    scales.accept();
+    Answered<frmGV_GHeader> again(&chart, &first);
+    field(again, "txtTitle")->setText("Third title");
+    again.accept();
+    QVERIFY(stored.load());
+    QCOMPARE(stored.cells[ScaleTable::Title], QStringLiteral("Third title"));
+    QCOMPARE(marginTexts(stored), (QStringList{"9", "9", "9", "9"}));
+    QCOMPARE(stored.cells[ScaleTable::Y1Max], QStringLiteral("250"));
+}
+
 // ---- the print ---------------------------------------------------------------------------
 
 void TestGraphPrint::printsOneLandscapePageOfVectors()
@@ -374,6 +481,57 @@ void TestGraphPrint::printKeepsInsideTheMarginsSetInTheDialog()
         page.titleExtent.height() < 20 && page.titleExtent.width() < inside.width() / 3,
         qPrintable(
             QString("title %1x%2").arg(page.titleExtent.width()).arg(page.titleExtent.height())));
+}
+
+void TestGraphPrint::printKeepsOffThePrintersUnprintableBorder_data()
+{
+    // Millimetres: the printer's unreachable edges and the margins set in the dialog, each
+    // as left, top, right, bottom.
+    QTest::addColumn<QMarginsF>("printerMinimum");
+    QTest::addColumn<QStringList>("userMargins"); // top, bottom, left, right as stored
+    QTest::newRow("printer's edges over no margins")
+        << QMarginsF(25, 15, 25, 15) << QStringList{"0", "0", "0", "0"};
+    QTest::newRow("larger of the two on each side")
+        << QMarginsF(25, 5, 5, 15) << QStringList{"12", "4", "10", "30"};
+}
+
+void TestGraphPrint::printKeepsOffThePrintersUnprintableBorder()
+{
+    QFETCH(QMarginsF, printerMinimum);
+    QFETCH(QStringList, userMargins);
+    const QString title = "Kiln Seven Trend";
+    storeScales(title, userMargins);
+    Viewer viewer;
+    viewer.show();
+    loadData(&viewer);
+    viewer.printerMinimum = printerMinimum;
+    viewer.pdfPath = m_dir.filePath("border.pdf");
+    viewer.command("PP")->trigger();
+    QCOMPARE(viewer.messages, QStringList());
+    const PrintedPage page = readBack(viewer.pdfPath, title);
+    QCOMPARE(page.pages, 1);
+    QVERIFY(page.text.contains(title));
+
+    const double pointsPerMm = 72 / 25.4;
+    const double left = std::max(printerMinimum.left(), userMargins[2].toDouble()) * pointsPerMm;
+    const double top = std::max(printerMinimum.top(), userMargins[0].toDouble()) * pointsPerMm;
+    const double right = std::max(printerMinimum.right(), userMargins[3].toDouble()) * pointsPerMm;
+    const double bottom =
+        std::max(printerMinimum.bottom(), userMargins[1].toDouble()) * pointsPerMm;
+    const QRectF inside(left, top, page.size.width() - left - right,
+                        page.size.height() - top - bottom);
+    QVERIFY2(inside.contains(page.textExtent), qPrintable(QString("text %1,%2 %3x%4 in %5,%6 %7x%8")
+                                                              .arg(page.textExtent.x())
+                                                              .arg(page.textExtent.y())
+                                                              .arg(page.textExtent.width())
+                                                              .arg(page.textExtent.height())
+                                                              .arg(inside.x())
+                                                              .arg(inside.y())
+                                                              .arg(inside.width())
+                                                              .arg(inside.height())));
+    // Still a chart filling the room left, not one shrunk into a corner.
+    QVERIFY(page.textExtent.width() > inside.width() * 0.8);
+    QVERIFY(page.textExtent.height() > inside.height() * 0.8);
 }
 
 void TestGraphPrint::printLeavesTheChartOnScreenAsItWas()

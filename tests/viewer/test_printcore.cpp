@@ -99,6 +99,33 @@ private slots:
         QVERIFY(header.height() > footer.height() * 5);
     }
 
+    void typedTextPrintsAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("page code") << "Batch/Plant 2";
+        QTest::newRow("slot code") << "Furnace A/C line";
+        QTest::newRow("line break code") << "Run/normal";
+        QTest::newRow("font codes") << "/fn\"Courier\" /fs1/f1 x";
+        QTest::newRow("doubled and trailing slashes") << "a//b /";
+    }
+
+    void typedTextPrintsAsTyped()
+    {
+        // The header, footer and print date are the user's words: only the codes composed
+        // round them act.
+        QFETCH(QString, typed);
+        const CodeText header(PrintCodes::HeaderString(typed, typed));
+        QCOMPARE(header.lines().size(), 7);
+        QCOMPARE(header.slotText(0, CodeText::Centre, 7), typed);
+        QCOMPARE(header.lines()[0].parts[CodeText::Centre].first().font.pixelSize(), 400);
+        QCOMPARE(header.slotText(5, CodeText::Right, 7), QStringLiteral("Page #7"));
+        QCOMPARE(header.slotText(6, CodeText::Left, 7), typed);
+        const CodeText footer(PrintCodes::FooterString(typed));
+        QCOMPARE(footer.lines().size(), 1);
+        QCOMPARE(footer.slotText(0, CodeText::Centre, 7), typed);
+        QCOMPARE(footer.lines()[0].parts[CodeText::Centre].first().font.pixelSize(), 320);
+    }
+
     void codes_data()
     {
         QTest::addColumn<QString>("codes");
@@ -113,6 +140,8 @@ private slots:
         QTest::newRow("trailing break") << "A/n" << QStringList{"A||", "||"};
         QTest::newRow("blanks between definitions are not text")
             << "/fn\"Arial\" /fz\"9\"/fs4 /f4/cX" << QStringList{"|X|"};
+        QTest::newRow("doubled slash is one slash, never a code")
+            << "a//p//n/p" << QStringList{"a/p/n7||"};
     }
 
     void codes()

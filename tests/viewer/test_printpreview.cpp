@@ -1,6 +1,7 @@
 // The print preview window: its defaults, the choices kept per calling window, the field
-// filters, the pages following margins and direction, printing all or part to PDF, and a
-// settings file that cannot be written.
+// filters, the pages following margins and direction, margins that leave no room refused,
+// printing all or part to PDF with the typed header and footer, and a settings file that
+// cannot be written.
 #include "AppDir.h"
 #include "PdfPages.h"
 #include "PagePreview.h"
@@ -145,7 +146,7 @@ private slots:
             QCOMPARE(child<QLineEdit>(&preview, "txtTop")->text(), QStringLiteral("12"));
             type(child<QLineEdit>(&preview, "txtLeft"), "2x0");
             child<QPushButton>(&preview, "btnMarginApply")->click();
-            type(child<QLineEdit>(&preview, "txtHeader"), "Furnace 3");
+            type(child<QLineEdit>(&preview, "txtHeader"), "Furnace A/C line");
             QTest::keyClick(child<QLineEdit>(&preview, "txtHeader"), Qt::Key_Return);
             type(child<QLineEdit>(&preview, "txtFooter"), "Shift B");
             child<QPushButton>(&preview, "btnFooterApply")->click();
@@ -156,6 +157,8 @@ private slots:
         QVERIFY(table);
         QCOMPARE(table->text(2, 1), QStringLiteral("Data List"));
         QCOMPARE(table->text(2, 12), QStringLiteral("2 "));
+        // The file keeps the header as typed; only the printout treats it as plain text.
+        QCOMPARE(table->text(2, 10), QStringLiteral("Furnace A/C line"));
 
         Preview again(m_grid.get(), "Data List", QString());
         QCOMPARE(child<QComboBox>(&again, "cboViewMode")->currentIndex(), 2);
@@ -164,7 +167,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(&again, "txtRow")->text(), QStringLiteral("2"));
         QCOMPARE(child<QLineEdit>(&again, "txtTop")->text(), QStringLiteral("12"));
         QCOMPARE(child<QLineEdit>(&again, "txtLeft")->text(), QStringLiteral("20"));
-        QCOMPARE(child<QLineEdit>(&again, "txtHeader")->text(), QStringLiteral("Furnace 3"));
+        QCOMPARE(child<QLineEdit>(&again, "txtHeader")->text(), QStringLiteral("Furnace A/C line"));
         QCOMPARE(child<QLineEdit>(&again, "txtFooter")->text(), QStringLiteral("Shift B"));
         QVERIFY(child<QRadioButton>(&again, "optLandscape")->isChecked());
         QCOMPARE(again.findChild<PagePreview*>()->viewMode(), 2);
@@ -200,6 +203,97 @@ private slots:
                  QString::number(preview.pages()->pageCount()));
     }
 
+    void marginsThatLeaveNoRoomAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("margins"); // top, bottom, left, right in millimetres
+        QTest::newRow("150 all round") << QStringList{"150", "150", "150", "150"};
+        QTest::newRow("top past the paper") << QStringList{"999", "0", "0", "0"};
+        QTest::newRow("no height for the header and a row") << QStringList{"140", "140", "0", "0"};
+        QTest::newRow("no width") << QStringList{"0", "0", "100", "105"};
+    }
+
+    void marginsThatLeaveNoRoomAreRefused()
+    {
+        QFETCH(QStringList, margins);
+        const char* const names[] = {"txtTop", "txtBottom", "txtLeft", "txtRight"};
+        Preview preview(m_grid.get(), "Data List", "Print Date : 2026-12-14");
+        type(child<QLineEdit>(&preview, "txtHeader"), "Test");
+        child<QPushButton>(&preview, "btnHeaderApply")->click();
+        for (int i = 0; i < 4; ++i)
+            type(child<QLineEdit>(&preview, names[i]), "20");
+        child<QPushButton>(&preview, "btnMarginApply")->click();
+        QVERIFY(preview.messages.isEmpty());
+        const int pages = preview.pages()->pageCount();
+        const int rows = preview.pages()->rowsPerPage();
+        const QByteArray stored = [] {
+            QFile file(PreviewSettingsFile::path());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(!stored.isEmpty());
+
+        for (int i = 0; i < 4; ++i)
+            type(child<QLineEdit>(&preview, names[i]), margins[i]);
+        child<QPushButton>(&preview, "btnMarginApply")->click();
+        QCOMPARE(preview.messages,
+                 QStringList("The print margins leave no room for the header, the footer and "
+                             "one row on the page."));
+        // The previous margins stay: in the fields, on the pages and in the file.
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(child<QLineEdit>(&preview, names[i])->text(), QStringLiteral("20"));
+        QCOMPARE(preview.pages()->pageCount(), pages);
+        QCOMPARE(preview.pages()->rowsPerPage(), rows);
+        QFile file(PreviewSettingsFile::path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored);
+    }
+
+    void noRoomInTheOtherDirectionOrFromTheFile()
+    {
+        // Margins that fit upright paper but leave no room once it is turned: the turn is
+        // refused as the margins would be.
+        {
+            Preview preview(m_grid.get(), "Data List", "Print Date : 2026-12-14");
+            type(child<QLineEdit>(&preview, "txtTop"), "100");
+            type(child<QLineEdit>(&preview, "txtBottom"), "100");
+            child<QPushButton>(&preview, "btnMarginApply")->click();
+            QVERIFY(preview.messages.isEmpty());
+            const int pages = preview.pages()->pageCount();
+            child<QRadioButton>(&preview, "optLandscape")->click();
+            QCOMPARE(preview.messages.size(), 1);
+            QVERIFY(preview.messages[0].contains("leave no room"));
+            QVERIFY(child<QRadioButton>(&preview, "optPortrait")->isChecked());
+            QVERIFY(preview.pages()->pageSize().width() < preview.pages()->pageSize().height());
+            QCOMPARE(preview.pages()->pageCount(), pages);
+            PreviewSettings stored;
+            QVERIFY(PreviewSettingsFile::read(*PreviewSettingsFile::load(), "Data List", &stored));
+            QVERIFY(!stored.landscape);
+
+            // So is a paper chosen in the print dialog that is too small for them.
+            preview.pdf = m_dir->filePath("small.pdf");
+            preview.onChoose = [](QPrinter* printer) {
+                printer->setPageSize(QPageSize(QPageSize::A6));
+            };
+            child<QPushButton>(&preview, "btnPrint")->click();
+            QCOMPARE(preview.messages.size(), 2);
+            QCOMPARE(preview.messages[1], preview.messages[0]);
+            QVERIFY(!QFile::exists(preview.pdf));
+        }
+
+        // Such margins in the file (written by hand) give way to none when the window opens.
+        TableData table = PreviewSettingsFile::emptyTable();
+        PreviewSettings stored;
+        stored.top = stored.bottom = stored.left = stored.right = QStringLiteral("150");
+        PreviewSettingsFile::write(&table, "Data List", stored);
+        int errorNumber = 0;
+        QString errorText;
+        QVERIFY(PreviewSettingsFile::save(table, &errorNumber, &errorText));
+        Preview preview(m_grid.get(), "Data List", QString());
+        for (const char* name : {"txtTop", "txtBottom", "txtLeft", "txtRight"})
+            QCOMPARE(child<QLineEdit>(&preview, name)->text(), QStringLiteral("0"));
+        QVERIFY(preview.pages()->hasRoom());
+        QCOMPARE(preview.pages()->pageCount(), 3);
+    }
+
     void pageFields()
     {
         Preview preview(m_grid.get(), "Data List", QString());
@@ -229,8 +323,10 @@ private slots:
     void printsAllOrPartToPdf()
     {
         Preview preview(m_grid.get(), "Data List", "Print Date : 2026-12-14");
-        type(child<QLineEdit>(&preview, "txtHeader"), "Test");
+        type(child<QLineEdit>(&preview, "txtHeader"), "Batch/Plant 2");
         child<QPushButton>(&preview, "btnHeaderApply")->click();
+        type(child<QLineEdit>(&preview, "txtFooter"), "Run/normal");
+        child<QPushButton>(&preview, "btnFooterApply")->click();
 
         preview.pdf = m_dir->filePath("all.pdf");
         child<QPushButton>(&preview, "btnPrint")->click();
@@ -239,7 +335,9 @@ private slots:
         const QStringList all = pdfPageTexts(preview.pdf);
         QCOMPARE(all.size(), 3);
         for (int page = 0; page < 3; ++page) {
-            QVERIFY2(all[page].contains("Test"), qPrintable(all[page]));
+            // What the user typed prints as typed.
+            QVERIFY2(all[page].contains("Batch/Plant 2"), qPrintable(all[page]));
+            QVERIFY2(all[page].contains("Run/normal"), qPrintable(all[page]));
             QVERIFY(all[page].contains(QStringLiteral("Page #%1").arg(page + 1)));
             QVERIFY(all[page].contains("Print Date : 2026-12-14"));
         }
