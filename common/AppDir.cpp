@@ -1,12 +1,17 @@
 #include "AppDir.h"
 
+#include "SettingsFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <string>
+#include <pwd.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,6 +23,19 @@ namespace {
 QString g_programDir;
 QString g_path;
 QString g_option;
+
+// $HOME, or when it is unset or empty (a program started from a service or with a cleared
+// environment) the home the password database gives the user, rather than the root folder.
+QString homeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(home);
+    const passwd* entry = ::getpwuid(::getuid());
+    if (entry && entry->pw_dir && *entry->pw_dir)
+        return QDir::cleanPath(QFile::decodeName(entry->pw_dir));
+    return QDir::rootPath();
+}
 
 // What an installed copy shares with each user's folder through links, so that every
 // AppDir::filePath("Help/...") and the like finds the installed file.
@@ -47,26 +65,25 @@ bool missing(const fs::path& path)
 }
 
 // Copies one installed default to where the user lacks it; the user's own file is never
-// replaced.
+// replaced, not even one that appears while the copy is made (the other program seeding the
+// same folder at its first start). The copy is the user's to change, with the mode their umask
+// gives a new file, even when the default is read-only.
 void copyDefault(const fs::path& source, const fs::path& target, QStringList& problems)
 {
     if (!missing(target))
         return;
-    // Copied under another name first, so that a copy cut short is never read as settings; the
-    // name is this process's own, as both programs started at once for the first time seed the
-    // same folder. The owner may always change the copy, even when the default is read-only.
-    std::error_code step;
-    fs::path part = target;
-    part += "." + std::to_string(QCoreApplication::applicationPid()) + ".part";
-    if (fs::copy_file(source, part, fs::copy_options::overwrite_existing, step))
-        fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
-                        step);
-    if (!step)
-        fs::rename(part, target, step);
-    if (step) {
-        problems << problem(QStringLiteral("Could not copy the default"), target, step);
-        fs::remove(part, step);
+    QFile in(fromFs(source));
+    if (!in.open(QIODevice::ReadOnly)) {
+        problems << QStringLiteral("Could not read %1: %2")
+                        .arg(QDir::toNativeSeparators(in.fileName()), in.errorString());
+        return;
     }
+    const QByteArray data = in.readAll();
+    QString error;
+    int number = 0;
+    if (!SettingsFile::createNew(fromFs(target), data, &error, &number) && number != EEXIST)
+        problems << QStringLiteral("Could not copy the default %1: %2")
+                        .arg(QDir::toNativeSeparators(fromFs(target)), error);
 }
 
 // The installed defaults the user lacks: every file of the CFG/ folder, and the settings files
@@ -113,9 +130,13 @@ void linkShared(const fs::path& installed, const fs::path& user, const char* nam
     std::error_code error;
     const fs::file_status status = fs::symlink_status(link, error);
     error.clear();
-    if (fs::is_symlink(status)) {
+    auto leadsToTarget = [&] {
         std::error_code unread;
-        if (fs::read_symlink(link, unread) == target)
+        return fs::is_symlink(fs::symlink_status(link, unread)) &&
+               fs::read_symlink(link, unread) == target;
+    };
+    if (fs::is_symlink(status)) {
+        if (leadsToTarget())
             return;
         fs::remove(link, error);
     } else if (status.type() != fs::file_type::not_found) {
@@ -123,6 +144,10 @@ void linkShared(const fs::path& installed, const fs::path& user, const char* nam
     }
     if (!error)
         fs::create_symlink(target, link, error);
+    // Both programs started at once for the first time make the same links: one finds the
+    // other's already there, which is just what it meant to make.
+    if (error && leadsToTarget())
+        error.clear();
     if (error)
         problems << problem(QStringLiteral("Could not link"), link, error);
 }
@@ -153,6 +178,18 @@ QString init(const QString& programDir, const QString& appDirOption, const QStri
     g_option = appDirOption.isEmpty() ? QString() : QDir(appDirOption).absolutePath();
     if (!g_option.isEmpty()) {
         g_path = g_option;
+        // Told at start, as every later save there would fail; a folder still to be made is
+        // made by the first save.
+        const QFileInfo folder(g_option);
+        if (folder.exists() && !folder.isDir())
+            return QStringLiteral("%1 is not a folder: settings cannot be read there or kept.")
+                .arg(QDir::toNativeSeparators(g_option));
+        if (folder.exists() && ::access(QFile::encodeName(g_option).constData(), W_OK) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            return QStringLiteral("The folder %1 cannot be written (%2): changes to the "
+                                  "settings cannot be kept.")
+                .arg(QDir::toNativeSeparators(g_option), why);
+        }
         return {};
     }
     g_path = g_programDir;
@@ -194,7 +231,7 @@ QString userDataHome(const QString& xdgDataHome, const QString& home)
 
 QString userDataHome()
 {
-    return userDataHome(qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
+    return userDataHome(qEnvironmentVariable("XDG_DATA_HOME"), homeFolder());
 }
 
 QString path()
@@ -234,7 +271,7 @@ QString sharedFilePath(const QString& relative)
 
 QString defaultDataFolder()
 {
-    return QDir::homePath() + QStringLiteral("/TQ_DATA");
+    return homeFolder() + QStringLiteral("/TQ_DATA");
 }
 
 } // namespace AppDir

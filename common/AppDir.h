@@ -10,7 +10,8 @@ namespace AppDir {
 inline constexpr char InstalledMarker[] = "tq-installed";
 
 /// Sets the application directory from plain facts, so tests can give any of them:
-/// - appDirOption, the folder given with --appdir, wins when it is not empty;
+/// - appDirOption, the folder given with --appdir, wins when it is not empty (something there
+///   that is not a folder, or a folder the user cannot write, is told in the returned text);
 /// - else, when programDir holds the marker file, the per-user folder userDataHome/TQ (the
 ///   installed folder is not the user's to write): it is made with CFG/, given every file of
 ///   the installed CFG/ that it lacks, and links Help, TQ_ENG.pdf and TQ_GView to the
@@ -27,7 +28,8 @@ QString init(const QStringList& arguments);
 /// Where per-user data goes: $XDG_DATA_HOME when it is an absolute path, else
 /// home/.local/share.
 QString userDataHome(const QString& xdgDataHome, const QString& home);
-/// userDataHome from this process's environment and home folder.
+/// userDataHome from this process's environment and home folder: $HOME, or the user's home
+/// in the password database when HOME is unset or empty.
 QString userDataHome();
 
 /// The application directory, without a trailing slash.

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QMap>
 #include <cstdio>
 
@@ -136,6 +137,13 @@ void CommandLine::parse(const QStringList& arguments)
     // An empty --appdir= would quietly mean the application folder: the user meant a folder.
     if (parser.isSet(appDir) && parser.value(appDir).isEmpty()) {
         fail(QStringLiteral("Missing folder after '--appdir'."));
+        return;
+    }
+    // A file there would make every save fail later, quietly: said now, as a mistake.
+    const QFileInfo appDirInfo(parser.value(appDir));
+    if (parser.isSet(appDir) && appDirInfo.exists() && !appDirInfo.isDir()) {
+        fail(QStringLiteral("'--appdir' names something that is not a folder: %1")
+                 .arg(parser.value(appDir)));
         return;
     }
     m_appDir = parser.value(appDir);

@@ -112,7 +112,7 @@ bool PasswordStore::hasStoredPassword() const
 bool PasswordStore::change(const QString& newPassword, QString* error)
 {
     const QString line = hash(newPassword);
-    if (!SettingsFile::writeLines(m_tqPasPath, {line}, error))
+    if (!SettingsFile::writeLines(m_tqPasPath, {line}, error, SettingsFile::Access::OwnerOnly))
         return false;
     m_stored = line;
     return true;

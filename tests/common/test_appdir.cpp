@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestAppDir : public QObject
 {
@@ -27,6 +31,10 @@ private slots:
     void sharedEntries_data();
     void sharedEntries();
     void unusableUserFolderIsReported();
+    void plantedLinkAtACopysNameIsNotFollowed();
+    void startsAtOnceReportNothing();
+    void appDirOptionThatCannotHoldSettings_data();
+    void appDirOptionThatCannotHoldSettings();
 
 private:
     QString installed() const { return m_root->filePath("install"); }
@@ -64,38 +72,56 @@ void TestAppDir::cleanupTestCase()
 
 void TestAppDir::userDataHome_data()
 {
-    QTest::addColumn<QByteArray>("xdg"); // "-" for unset
+    QTest::addColumn<QByteArray>("xdg");  // "-" for unset
+    QTest::addColumn<QByteArray>("home"); // "-" for unset
     QTest::addColumn<QString>("expected");
-    QTest::newRow("absolute") << QByteArray("/srv/u/data") << "/srv/u/data";
-    QTest::newRow("absolute, trailing slash") << QByteArray("/srv/u/data/") << "/srv/u/data";
-    QTest::newRow("unset") << QByteArray("-") << "/home/u/.local/share";
-    QTest::newRow("empty") << QByteArray("") << "/home/u/.local/share";
-    QTest::newRow("relative is ignored") << QByteArray("data") << "/home/u/.local/share";
+    const QByteArray home("/home/u");
+    QTest::newRow("absolute") << QByteArray("/srv/u/data") << home << "/srv/u/data";
+    QTest::newRow("absolute, trailing slash")
+        << QByteArray("/srv/u/data/") << home << "/srv/u/data";
+    QTest::newRow("unset") << QByteArray("-") << home << "/home/u/.local/share";
+    QTest::newRow("empty") << QByteArray("") << home << "/home/u/.local/share";
+    QTest::newRow("relative is ignored") << QByteArray("data") << home << "/home/u/.local/share";
+    // Without HOME, the user's home as the password database has it, never the root folder.
+    const passwd* user = ::getpwuid(::getuid());
+    QVERIFY(user && user->pw_dir && *user->pw_dir && QByteArray(user->pw_dir) != "/");
+    const QString own = QDir::cleanPath(QFile::decodeName(user->pw_dir)) + "/.local/share";
+    QTest::newRow("HOME unset") << QByteArray("-") << QByteArray("-") << own;
+    QTest::newRow("HOME empty") << QByteArray("-") << QByteArray("") << own;
 }
 
 void TestAppDir::userDataHome()
 {
     QFETCH(QByteArray, xdg);
+    QFETCH(QByteArray, home);
     QFETCH(QString, expected);
     const QByteArray savedHome = qgetenv("HOME");
     const bool hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
     const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
 
     const QString given = xdg == "-" ? QString() : QString::fromLocal8Bit(xdg);
-    QCOMPARE(AppDir::userDataHome(given, "/home/u"), expected);
+    if (home == "/home/u")
+        QCOMPARE(AppDir::userDataHome(given, "/home/u"), expected);
     // The same from the environment, as the programs call it.
-    qputenv("HOME", "/home/u");
+    if (home == "-")
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", home);
     if (xdg == "-")
         qunsetenv("XDG_DATA_HOME");
     else
         qputenv("XDG_DATA_HOME", xdg);
     const QString fromEnvironment = AppDir::userDataHome();
+    const QString dataFolder = AppDir::defaultDataFolder();
     qputenv("HOME", savedHome);
     if (hadXdg)
         qputenv("XDG_DATA_HOME", savedXdg);
     else
         qunsetenv("XDG_DATA_HOME");
     QCOMPARE(fromEnvironment, expected);
+    // The data folder is in the same home.
+    if (expected.endsWith("/.local/share"))
+        QCOMPARE(dataFolder, expected.chopped(int(strlen("/.local/share"))) + "/TQ_DATA");
 }
 
 void TestAppDir::folderByMarkerAndOption_data()
@@ -246,6 +272,109 @@ void TestAppDir::unusableUserFolderIsReported()
     // The installed folder, read-only, rather than a folder that is not there.
     QCOMPARE(AppDir::path(), installed());
     QCOMPARE(readFileBytes(AppDir::filePath("Comm.CFG")), "/dev/ttyUSB0\r\n9600\r\n");
+}
+
+// A link planted under a name a default's copy might pass through leads the copy nowhere:
+// neither the link's target is written nor the link put in the setting's place.
+void TestAppDir::plantedLinkAtACopysNameIsNotFollowed()
+{
+    const QString victim = m_root->filePath("victim");
+    writeFileBytes(victim, "untouched");
+    QVERIFY(QDir().mkpath(user() + "/CFG"));
+    const QString name = user() + "/CFG/SaveData.INI";
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (const QString& planted : {name + "." + pid + ".part", name + ".part", name + ".tmp"})
+        QVERIFY(QFile::link(victim, planted));
+
+    QCOMPARE(start(), QString());
+    QCOMPARE(readFileBytes(victim), "untouched");
+    const QFileInfo seeded(name);
+    QVERIFY(!seeded.isSymLink());
+    QCOMPARE(readFileBytes(name), "Yes\r\n");
+}
+
+// Both programs started at once for the first time set up the same folder: neither reports the
+// other's links or copies as a fault. Several rounds of several starts, as the moment is brief.
+void TestAppDir::startsAtOnceReportNothing()
+{
+    constexpr int Rounds = 100;
+    constexpr int Starts = 4;
+    for (int round = 0; round < Rounds; ++round) {
+        const QString home = m_root->filePath(QStringLiteral("at-once-%1").arg(round));
+        int gate[2];
+        QCOMPARE(::pipe(gate), 0);
+        pid_t children[Starts];
+        for (pid_t& child : children) {
+            child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                ::close(gate[1]);
+                char go;
+                while (::read(gate[0], &go, 1) < 0 && errno == EINTR) {
+                }
+                const QString problem = AppDir::init(installed(), QString(), home);
+                if (!problem.isEmpty())
+                    std::fprintf(stderr, "%s\n", qPrintable(problem));
+                ::_exit(problem.isEmpty() ? 0 : 1);
+            }
+        }
+        ::close(gate[0]);
+        ::close(gate[1]); // all start at once
+        int failed = 0;
+        for (pid_t child : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        QCOMPARE(failed, 0);
+        QCOMPARE(readFileBytes(home + "/TQ/CFG/SaveData.INI"), "Yes\r\n");
+        QCOMPARE(QFile::symLinkTarget(home + "/TQ/Help"), installed() + "/Help");
+    }
+}
+
+void TestAppDir::appDirOptionThatCannotHoldSettings_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problemHas"); // empty: no problem
+    QTest::newRow("a folder to be made") << "new"
+                                         << "";
+    QTest::newRow("a writable folder") << "folder"
+                                       << "";
+    QTest::newRow("a file") << "file"
+                            << "is not a folder";
+    QTest::newRow("a folder the user cannot write") << "read-only"
+                                                    << "cannot be written";
+}
+
+void TestAppDir::appDirOptionThatCannotHoldSettings()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problemHas);
+    QString option = m_root->filePath("mine");
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(option));
+    } else if (kind == "file") {
+        writeFileBytes(option, "a file");
+    } else if (kind == "read-only") {
+        QVERIFY(QDir().mkpath(option));
+        QVERIFY(QFile::setPermissions(option, QFile::ReadOwner | QFile::ExeOwner));
+        // Root writes any folder whatever its mode; a kernel folder it cannot write stands in.
+        if (::access(QFile::encodeName(option).constData(), W_OK) == 0)
+            option = "/proc/sys";
+        if (::access(QFile::encodeName(option).constData(), W_OK) == 0)
+            QSKIP("no folder here that this user cannot write");
+    }
+
+    const QString problem = AppDir::init(installed(), option, dataHome());
+    QCOMPARE(AppDir::path(), option); // still used: the programs run on what is there
+    if (problemHas.isEmpty()) {
+        QCOMPARE(problem, QString());
+    } else {
+        QVERIFY2(problem.contains(problemHas), qPrintable(problem));
+        QVERIFY2(problem.contains(option), qPrintable(problem));
+    }
+    QFile::setPermissions(m_root->filePath("mine"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(TestAppDir)

@@ -257,6 +257,10 @@ void TestCommandLine::parse_data()
     QTest::newRow("--appdir= empty")
         << P::Tq << QStringList{"--appdir="} << O::Error << ""
         << "" << none << QStringList{"TQ: Missing folder after '--appdir'.\n"};
+    QTest::newRow("--appdir naming a file")
+        << P::Tq << QStringList{"--appdir", "/dev/null"} << O::Error << ""
+        << "" << none
+        << QStringList{"TQ: '--appdir' names something that is not a folder: /dev/null\n"};
     QTest::newRow("two files") << P::Viewer << QStringList{"a.DAT", "b.DAT"} << O::Error << ""
                                << "" << none
                                << QStringList{"TQ_GView: Only one FILE can be opened, not 2: "

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(SettingsFile::Access)
 
 class TestFiles : public QObject
 {
@@ -19,6 +22,10 @@ private slots:
     void writeLinesEndsEveryLineWithCrLf();
     void writeReplacesWholeAndMakesFolders();
     void failedWriteIsReported();
+    void fileModes_data();
+    void fileModes();
+    void createNewNeverReplaces_data();
+    void createNewNeverReplaces();
     void tableRoundTrip();
     void tableLoadRejects_data();
     void tableLoadRejects();
@@ -100,6 +107,78 @@ void TestFiles::failedWriteIsReported()
     QVERIFY(QDir().mkpath(target + "/inside"));
     QVERIFY(!SettingsFile::writeLines(target, {"COM1"}, &error));
     QVERIFY(QFileInfo(target + "/inside").isDir());
+}
+
+void TestFiles::fileModes_data()
+{
+    using A = SettingsFile::Access;
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("before"); // the mode of the file replaced, -1 for none
+    QTest::addColumn<SettingsFile::Access>("access");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("new, usual umask") << 022 << -1 << A::Usual << 0644;
+    QTest::newRow("new, private umask") << 077 << -1 << A::Usual << 0600;
+    QTest::newRow("new, group umask") << 002 << -1 << A::Usual << 0664;
+    QTest::newRow("replaced keeps its mode") << 077 << 0640 << A::Usual << 0640;
+    QTest::newRow("owner only, new") << 000 << -1 << A::OwnerOnly << 0600;
+    QTest::newRow("owner only, replacing a readable one") << 022 << 0644 << A::OwnerOnly << 0600;
+}
+
+// A new file follows the user's umask; one only its owner may read is so from the start.
+void TestFiles::fileModes()
+{
+    QFETCH(int, umask);
+    QFETCH(int, before);
+    QFETCH(SettingsFile::Access, access);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("TQ.PAS");
+    if (before >= 0) {
+        writeFileBytes(path, "old\r\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before)), 0);
+    }
+    const mode_t saved = ::umask(mode_t(umask));
+    const bool written = SettingsFile::writeLines(path, {"hash"}, nullptr, access);
+    ::umask(saved);
+    QVERIFY(written);
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), expected);
+    QCOMPARE(readFileBytes(path), QByteArray("hash\r\n"));
+}
+
+void TestFiles::createNewNeverReplaces_data()
+{
+    QTest::addColumn<QString>("standing"); // what stands at the name: none, file, link
+    QTest::newRow("nothing: written") << "none";
+    QTest::newRow("a file: kept") << "file";
+    QTest::newRow("a link: kept, not followed") << "link";
+}
+
+void TestFiles::createNewNeverReplaces()
+{
+    QFETCH(QString, standing);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Comm.CFG");
+    const QString elsewhere = dir.filePath("elsewhere");
+    if (standing == "file")
+        writeFileBytes(path, "mine\r\n");
+    else if (standing == "link")
+        QVERIFY(QFile::link(elsewhere, path));
+
+    int number = 0;
+    const bool made = SettingsFile::createNew(path, "default\r\n", nullptr, &number);
+    QCOMPARE(made, standing == "none");
+    QCOMPARE(number, made ? 0 : EEXIST);
+    if (standing == "link") {
+        QCOMPARE(QFileInfo(path).symLinkTarget(), elsewhere);
+        QVERIFY(!QFileInfo::exists(elsewhere));
+    } else {
+        QCOMPARE(readFileBytes(path), QByteArray(made ? "default\r\n" : "mine\r\n"));
+    }
+    // No temporary is left beside it either way.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"Comm.CFG"});
 }
 
 void TestFiles::tableRoundTrip()

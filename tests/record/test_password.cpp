@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -150,7 +151,13 @@ void TestPassword::changeStoresOnlyTheHash()
     QFETCH(QString, password);
     PasswordStore writer = store();
     QString error;
-    QVERIFY2(writer.change(password, &error), qPrintable(error));
+    // Under the usual umask a new file would be readable by everyone: the hash is not.
+    const mode_t savedUmask = ::umask(022);
+    const bool changed = writer.change(password, &error);
+    ::umask(savedUmask);
+    QVERIFY2(changed, qPrintable(error));
+    QCOMPARE(QFileInfo(m_tqPas).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
 
     const QByteArray bytes = readFileBytes(m_tqPas);
     const auto match = kHashedFile.match(QString::fromLatin1(bytes));
