@@ -69,9 +69,8 @@ QIcon widthIcon(int width)
 const QString NoDataLines = QStringLiteral("%1 holds no data lines.");
 const QString OutOfMemory = QStringLiteral("Out of memory");
 
-// Follow: failed reads in a row (kept on the follow timer) after which following stops, and
-// how long the status bar then says why.
-const char* const FollowFailuresProperty = "followFailures";
+// Follow: failed reads in a row after which following stops, and how long the status bar
+// then says why.
 constexpr int FollowFailureLimit = 3;
 constexpr int FollowStoppedMessageMs = 60000;
 
@@ -483,7 +482,7 @@ bool frmGV_Main::LoadDataFile(const QString& path)
     rememberRecent(path);
     // Cursors belong to the points of the file they were set on.
     m_cursorPoint[0] = m_cursorPoint[1] = -1;
-    m_followTimer->setProperty(FollowFailuresProperty, 0);
+    m_followFailures = 0;
     watchLoadedFile();
     m_mode = XLabelMode::DateTime;
     m_commands["mGraphTimeDT"]->setChecked(true);
@@ -578,7 +577,7 @@ void frmGV_Main::setLineWidth(int width)
 
 void frmGV_Main::followFile()
 {
-    m_followTimer->setProperty(FollowFailuresProperty, 0);
+    m_followFailures = 0;
     statusBar()->clearMessage();
     watchLoadedFile();
     // Catch up at once with what was written since the load.
@@ -625,13 +624,12 @@ void frmGV_Main::followRead()
         // A file held or gone for a moment is read again at the next notification or tick;
         // one that fails a few times in a row, or can never be read further (the line
         // limit), is no longer followed.
-        const int failures = m_followTimer->property(FollowFailuresProperty).toInt() + 1;
-        m_followTimer->setProperty(FollowFailuresProperty, failures);
+        const int failures = ++m_followFailures;
         if (result.lasting || failures >= FollowFailureLimit)
             stopFollowing(result.error);
         return;
     }
-    m_followTimer->setProperty(FollowFailuresProperty, 0);
+    m_followFailures = 0;
     switch (result.kind) {
     case ViewerData::FollowResult::Unchanged:
     case ViewerData::FollowResult::Failed:

@@ -164,6 +164,7 @@ private:
 
     QFileSystemWatcher* m_watcher = nullptr;
     QTimer* m_followTimer = nullptr;
+    int m_followFailures = 0; ///< failed follow reads in a row
     bool m_loading = false;
     int m_cursorPoint[2] = {-1, -1};
     int m_cursorShown[2] = {-2, -2};  ///< displayed position each line was last drawn at
